@@ -1,0 +1,290 @@
+// write_records.cpp - the new text of the records store.
+//
+// The store is rewritten line by line, not made anew from the list: every
+// line that does not hold a boot of the list (comments, blank lines, lines
+// that cannot be read, boots the list lacks) is copied byte for byte, so a
+// writer never loses what it could not read.  The line of a boot the list
+// holds takes the record's values in its place; the boots that no line holds
+// follow at the end.  Like the reader, it holds no line longer than max_line
+// in memory: a longer one is copied through in pieces.
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "corvane.h"
+#include "store_line.h"
+
+namespace
+{
+
+using corvane::max_line;
+
+// Output gathered in a buffer and written with write(2), so that every error
+// of the device (a full disk) is seen where it happens.
+struct output {
+	int fd;
+	std::vector<char> buf;
+	std::size_t used = 0;
+	char last = '\n'; // the last byte put, '\n' before the first
+};
+
+bool flush(output &out)
+{
+	const char *p = out.buf.data();
+	std::size_t left = out.used;
+	while (left > 0) {
+		ssize_t n = write(out.fd, p, left);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0) {
+			if (n == 0)
+				errno = ENOSPC;
+			return false;
+		}
+		p += n;
+		left -= static_cast<std::size_t>(n);
+	}
+	out.used = 0;
+	return true;
+}
+
+bool put(output &out, const char *data, std::size_t len)
+{
+	if (len == 0)
+		return true;
+	out.last = data[len - 1];
+	while (len > 0) {
+		if (out.used == out.buf.size() && !flush(out))
+			return false;
+		std::size_t n = std::min(len, out.buf.size() - out.used);
+		std::memcpy(out.buf.data() + out.used, data, n);
+		out.used += n;
+		data += n;
+		len -= n;
+	}
+	return true;
+}
+
+// A boot of the list to store, and whether a line of the store has taken it.
+struct held {
+	const urec *rec;
+	bool taken;
+};
+
+// Whether the list's record can be written as a line that reads back as it
+// is: numbers in the store's range, no line end in the text, no '\r' at its
+// end (the reader would drop it).
+bool storable(const urec *rec)
+{
+	std::size_t len = strnlen(rec->sysinfo, SYSMAX);
+	return corvane::storable_times(rec->uptime, static_cast<int64_t>(rec->boot_time)) &&
+	       !std::memchr(rec->sysinfo, '\n', len) && (len == 0 || rec->sysinfo[len - 1] != '\r');
+}
+
+// The boots of urec_list by boot time, one record each: of several with one
+// boot time, the longest, the first in the list on a tie.  false, with errno
+// EINVAL, when a record cannot be stored.
+bool list_boots(std::vector<held> &boots)
+{
+	for (const urec *rec = urec_list; rec; rec = rec->next) {
+		if (!storable(rec)) {
+			errno = EINVAL;
+			return false;
+		}
+		boots.push_back({rec, false});
+	}
+	std::stable_sort(boots.begin(), boots.end(), [](const held &a, const held &b) {
+		return a.rec->boot_time < b.rec->boot_time;
+	});
+	std::size_t out = 0;
+	for (const held &h : boots) {
+		if (out > 0 && boots[out - 1].rec->boot_time == h.rec->boot_time) {
+			if (h.rec->uptime > boots[out - 1].rec->uptime)
+				boots[out - 1] = h;
+		} else {
+			boots[out++] = h;
+		}
+	}
+	boots.resize(out);
+	return true;
+}
+
+held *find_boot(std::vector<held> &boots, int64_t boot_time)
+{
+	auto it =
+	    std::lower_bound(boots.begin(), boots.end(), boot_time, [](const held &h, int64_t t) {
+		    return static_cast<int64_t>(h.rec->boot_time) < t;
+	    });
+	if (it == boots.end() || static_cast<int64_t>(it->rec->boot_time) != boot_time)
+		return nullptr;
+	return &*it;
+}
+
+// Puts UPTIME:BOOTTIME: then the text, then the line end.
+bool put_record(output &out, int64_t uptime, int64_t boot_time, const char *text,
+                std::size_t text_len, const char *line_end)
+{
+	char numbers[48];
+	int n =
+	    std::snprintf(numbers, sizeof numbers, "%" PRId64 ":%" PRId64 ":", uptime, boot_time);
+	return put(out, numbers, static_cast<std::size_t>(n)) && put(out, text, text_len) &&
+	       put(out, line_end, std::strlen(line_end));
+}
+
+// One line of the old store, without its '\n' (newline tells whether it had
+// one), as it goes into the new store.
+bool take_line(output &out, std::vector<held> &boots, const char *line, std::size_t len,
+               bool newline)
+{
+	auto as_it_was = [&] { return put(out, line, len) && (!newline || put(out, "\n", 1)); };
+	corvane::stored_boot stored;
+	held *h = nullptr;
+	if (corvane::read_store_line(line, len, stored))
+		h = find_boot(boots, stored.boot_time);
+	if (!h)
+		return as_it_was();
+	// A stored uptime is never lowered: a line of the boot longer than the
+	// record stays as it is, and stands for the record.
+	if (stored.uptime > h->rec->uptime) {
+		h->taken = true;
+		return as_it_was();
+	}
+	if (h->taken)
+		return true; // an older copy of a boot already written
+	h->taken = true;
+	const urec *rec = h->rec;
+	// A stored text longer than SYSMAX that begins with the record's is
+	// kept whole.
+	std::size_t kept = std::min(stored.sysinfo_len, std::size_t{SYSMAX});
+	bool same_text = std::strlen(rec->sysinfo) == kept &&
+	                 std::memcmp(rec->sysinfo, stored.sysinfo, kept) == 0;
+	if (same_text && stored.uptime == rec->uptime)
+		return as_it_was();
+	const char *line_end = len > 0 && line[len - 1] == '\r' ? "\r\n" : "\n";
+	if (same_text)
+		return put_record(out, rec->uptime, stored.boot_time, stored.sysinfo,
+		                  stored.sysinfo_len, line_end);
+	return put_record(out, rec->uptime, stored.boot_time, rec->sysinfo,
+	                  std::strlen(rec->sysinfo), line_end);
+}
+
+// Copies the store open as in to out, line by line, through take_line.
+bool copy_store(int in, output &out, std::vector<held> &boots)
+{
+	// A '\r' before the '\n' is not counted in a line's length.
+	constexpr std::size_t longest = max_line + 1;
+	static_assert(longest < 65536 / 2);
+	std::vector<char> buffer(65536);
+	char *buf = buffer.data();
+	std::size_t have = 0; // bytes in buf, from its start
+	bool copying = false; // in the middle of a line too long to read
+	for (;;) {
+		ssize_t got = read(in, buf + have, buffer.size() - have);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0)
+			return false;
+		if (got == 0)
+			break;
+		have += static_cast<std::size_t>(got);
+		std::size_t start = 0;
+		while (const void *nl = std::memchr(buf + start, '\n', have - start)) {
+			std::size_t end =
+			    static_cast<std::size_t>(static_cast<const char *>(nl) - buf);
+			bool ok = copying ? put(out, buf + start, end - start + 1)
+			                  : take_line(out, boots, buf + start, end - start, true);
+			if (!ok)
+				return false;
+			copying = false;
+			start = end + 1;
+		}
+		std::size_t rest = have - start;
+		if (copying || rest > longest) {
+			if (!put(out, buf + start, rest))
+				return false;
+			copying = true;
+			have = 0;
+		} else {
+			std::memmove(buf, buf + start, rest);
+			have = rest;
+		}
+	}
+	// The last line may end without a '\n'.
+	return copying || have == 0 || take_line(out, boots, buf, have, false);
+}
+
+// Opens the store for reading; -1 with errno ENOENT when there is none.  A
+// store that is not a plain file is refused (EISDIR, EINVAL): a fifo would
+// block, a device would never end.
+int open_store(const char *path)
+{
+	int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		return -1;
+	struct stat st;
+	int error = 0;
+	if (fstat(fd, &st) != 0)
+		error = errno;
+	else if (!S_ISREG(st.st_mode))
+		error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+	if (error != 0) {
+		close(fd);
+		errno = error;
+		return -1;
+	}
+	return fd;
+}
+
+bool write_store(int fd)
+{
+	std::vector<held> boots;
+	if (!list_boots(boots))
+		return false;
+	output out{fd, std::vector<char>(65536)};
+	int in = open_store(records_path());
+	if (in < 0 && errno != ENOENT)
+		return false;
+	if (in >= 0) {
+		bool copied = copy_store(in, out, boots);
+		int error = errno;
+		close(in);
+		if (!copied) {
+			errno = error;
+			return false;
+		}
+	}
+	// The boots that no line held, oldest first, after a line end for a
+	// last line that lacked one.
+	bool first = true;
+	for (const held &h : boots) {
+		if (h.taken)
+			continue;
+		if (first && out.last != '\n' && !put(out, "\n", 1))
+			return false;
+		first = false;
+		if (!put_record(out, h.rec->uptime, static_cast<int64_t>(h.rec->boot_time),
+		                h.rec->sysinfo, std::strlen(h.rec->sysinfo), "\n"))
+			return false;
+	}
+	return flush(out);
+}
+
+} // namespace
+
+extern "C" int write_records(int fd)
+{
+	try {
+		return write_store(fd) ? 0 : -1;
+	} catch (const std::bad_alloc &) {
+		errno = ENOMEM;
+		return -1;
+	}
+}
