@@ -23,13 +23,23 @@ extern "C" {
 
 /* The kernel's boot time now: the wall clock minus the time since boot, so
  * each step of the wall clock moves it (on Linux the btime of /proc/stat).
- * Now minus uptime where the kernel does not tell. */
+ * Now minus uptime where the kernel does not tell.  In a container (see
+ * read_container_sign), the start of the container's init: the kernel's
+ * boot time plus the start of PID 1 (/proc/1/stat), as read_uptime counts
+ * the uptime from it. */
 time_t read_kernel_boot_time(void);
 
 /* Of the running boot's uptime, the seconds the machine spent suspended
  * (on Linux CLOCK_BOOTTIME, which counts them, minus CLOCK_MONOTONIC, which
- * does not); -1 where the system does not tell. */
+ * does not); -1 where the system does not tell, and in a container, whose
+ * clocks are the host's. */
 int64_t read_suspended_time(void);
+
+/* What shows that the running system is a container, as systemd tells it:
+ * "/run/systemd/container", "container= in /proc/1/environ", "/.dockerenv"
+ * or "/run/.containerenv", the first found, in the library's own storage;
+ * "" when none is (and where the system does not tell). */
+const char *read_container_sign(void);
 
 /* The kernel's id of the running boot, such as
  * "5b4c3273-82fc-49bf-ac1d-566b6b43b36a", which no clock step changes, in the

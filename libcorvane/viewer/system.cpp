@@ -1,6 +1,11 @@
 // system.cpp - what the library asks the running system: its uptime, the
 // kernel's boot time and boot id, and the system's name and release.  A test
 // double of the library replaces this file alone (tests/double/system.c).
+//
+// In a container, a boot is the life of the container's init: its start is
+// the kernel's boot time plus the start of PID 1, and its uptime the boot
+// clock less that start (container.h).  Elsewhere PID 1 is the kernel's
+// first process, and nothing is taken off.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +21,7 @@
 #endif
 
 #include "corvane_store.h"
+#include "viewer/container.h"
 
 namespace
 {
@@ -25,6 +31,34 @@ char system_text[SYSMAX + 1];
 
 // The running boot's kernel boot id once read.
 char boot_id[sizeof(boot_mark::id)];
+
+#ifdef __linux__
+// What shows that the running system is a container, once looked for.
+const char *container()
+{
+	static const char *sign = nullptr;
+	if (!sign)
+		sign = corvane::container_sign_below("");
+	return sign;
+}
+
+// Seconds from the kernel's boot to the start of the container's init; 0
+// outside a container, or when PID 1's start cannot be read.
+int64_t init_start()
+{
+	static int64_t start = -1;
+	if (start < 0) {
+		start = 0;
+		if (*container()) {
+			int64_t seconds =
+			    corvane::init_start_seconds("/proc", sysconf(_SC_CLK_TCK));
+			if (seconds > 0)
+				start = seconds;
+		}
+	}
+	return start;
+}
+#endif
 
 #ifdef __FreeBSD__
 // kern.boottime, or 0 when it cannot be read.
@@ -70,14 +104,19 @@ extern "C" int64_t read_uptime(void)
 	struct timespec ts = {};
 	if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0)
 		return 0;
-	return static_cast<int64_t>(ts.tv_sec);
+	int64_t up = static_cast<int64_t>(ts.tv_sec) - init_start();
+	return up > 0 ? up : 0;
 #endif
 }
 
 extern "C" int64_t read_suspended_time(void)
 {
 #ifdef __linux__
-	// CLOCK_BOOTTIME counts the time suspended, CLOCK_MONOTONIC does not.
+	// CLOCK_BOOTTIME counts the time suspended, CLOCK_MONOTONIC does not;
+	// in a container both count from the host's boot, so the container's
+	// own share is not known.
+	if (*container())
+		return -1;
 	struct timespec boot = {};
 	struct timespec awake = {};
 	if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0 ||
@@ -92,13 +131,26 @@ extern "C" int64_t read_suspended_time(void)
 #endif
 }
 
-// The kernel's value, or now minus uptime should the kernel not tell.
+// The kernel's value, or now minus uptime should the kernel not tell; in a
+// container, moved to the start of its init.
 extern "C" time_t read_kernel_boot_time(void)
 {
 	time_t booted = kernel_boot_time();
 	if (booted <= 0)
-		booted = std::time(nullptr) - static_cast<time_t>(read_uptime());
+		return std::time(nullptr) - static_cast<time_t>(read_uptime());
+#ifdef __linux__
+	booted += static_cast<time_t>(init_start());
+#endif
 	return booted;
+}
+
+extern "C" const char *read_container_sign(void)
+{
+#ifdef __linux__
+	return container();
+#else
+	return "";
+#endif
 }
 
 // Linux keeps a random id for each boot; other systems give "" for now.

@@ -1,13 +1,7 @@
 // check.cpp - the records that cannot be true as they stand.
 #include "recorder/history_view/check.h"
 
-#include <fstream>
-#include <iterator>
-
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include "corvane.h"
+#include "corvane_store.h"
 
 namespace
 {
@@ -52,31 +46,7 @@ std::vector<finding> doubtful_records(const std::vector<boot_row> &rows)
 	return found;
 }
 
-std::string container_sign(const std::string &root)
-{
-	if (access((root + "/run/systemd/container").c_str(), F_OK) == 0)
-		return "/run/systemd/container";
-	std::ifstream environ(root + "/proc/1/environ", std::ios::binary);
-	if (environ) {
-		std::string text((std::istreambuf_iterator<char>(environ)),
-		                 std::istreambuf_iterator<char>());
-		if (text.compare(0, 10, "container=") == 0 ||
-		    text.find(std::string("\0container=", 11)) != std::string::npos)
-			return "container= in /proc/1/environ";
-	}
-	if (access((root + "/.dockerenv").c_str(), F_OK) == 0)
-		return "/.dockerenv";
-	return "";
-}
-
 std::string running_container_sign()
 {
-	// Defined by the test double of the records library alone, never by the
-	// real library: an installed run always looks at the machine.
-	using sign_call = const char *(*)();
-	auto test_sign =
-	    reinterpret_cast<sign_call>(dlsym(RTLD_DEFAULT, "corvane_test_container_sign"));
-	if (test_sign)
-		return test_sign();
-	return container_sign("");
+	return read_container_sign();
 }

@@ -1,5 +1,5 @@
 // check.h - the records that cannot be true as they stand, and whether this
-// run sees the host's boot from inside a container.
+// run is inside a container.
 #ifndef CORVANE_RECORD_CHECK_H
 #define CORVANE_RECORD_CHECK_H
 
@@ -27,15 +27,8 @@ struct finding {
 // end: else those two overlap, and so does it).
 std::vector<finding> doubtful_records(const std::vector<boot_row> &rows);
 
-// What shows that this process runs in a container, its boot id and uptime
-// then the host's: "/run/systemd/container", "container= in /proc/1/environ"
-// or "/.dockerenv", the first found; "" when none is.  The paths are read
-// below root ("" for the machine's own root, a folder of the tests' making
-// for theirs).
-std::string container_sign(const std::string &root);
-
-// The container_sign of this machine; under the test double of the records
-// library (tests/double), the sign that its environment gives instead.
+// What shows that this run is inside a container, whose boots are then its
+// init's (the library's read_container_sign); "" when nothing does.
 std::string running_container_sign();
 
 #endif // CORVANE_RECORD_CHECK_H

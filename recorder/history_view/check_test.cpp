@@ -1,12 +1,7 @@
-// check_test.cpp - the doubtful records of small histories, and the signs of
-// a container looked for below a root of the test's making.
+// check_test.cpp - the doubtful records of small histories.
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -59,50 +54,6 @@ TEST(check, names_each_kind_of_doubtful_record)
 		auto want = c.found;
 		std::sort(want.begin(), want.end());
 		EXPECT_EQ(got, want) << c.name;
-	}
-}
-
-// Writes text to the file at path, its folders made.
-void put(const std::string &root, const std::string &path, const std::string &text)
-{
-	for (std::size_t at = 1; (at = path.find('/', at)) != std::string::npos; at++)
-		mkdir((root + path.substr(0, at)).c_str(), 0755);
-	std::ofstream(root + path, std::ios::binary) << text;
-}
-
-TEST(check, finds_the_signs_of_a_container)
-{
-	using namespace std::string_literals;
-	struct {
-		const char *name;
-		std::vector<std::pair<std::string, std::string>> files;
-		std::string sign;
-	} const cases[] = {
-	    {"nothing", {}, ""},
-	    {"a host's environment", {{"/proc/1/environ", "HOME=/\0TERM=linux\0"s}}, ""},
-	    {"systemd's note", {{"/run/systemd/container", "docker\n"}}, "/run/systemd/container"},
-	    {"container= first",
-	     {{"/proc/1/environ", "container=lxc\0HOME=/\0"s}},
-	     "container= in /proc/1/environ"},
-	    {"container= later",
-	     {{"/proc/1/environ", "HOME=/\0container=podman\0"s}},
-	     "container= in /proc/1/environ"},
-	    {"not a word's end", {{"/proc/1/environ", "MYcontainer=x\0"s}}, ""},
-	    {"docker's file", {{"/.dockerenv", ""}}, "/.dockerenv"},
-	    {"the first found",
-	     {{"/.dockerenv", ""}, {"/run/systemd/container", "docker\n"}},
-	     "/run/systemd/container"},
-	};
-	for (const auto &c : cases) {
-		const char *tmp = std::getenv("TMPDIR");
-		std::string templ =
-		    std::string(tmp && *tmp ? tmp : "/tmp") + "/container-root.XXXXXX";
-		ASSERT_NE(mkdtemp(templ.data()), nullptr);
-		for (const auto &[path, text] : c.files)
-			put(templ, path, text);
-		EXPECT_EQ(container_sign(templ), c.sign) << c.name;
-		std::string rm = "rm -rf '" + templ + "'";
-		ASSERT_EQ(std::system(rm.c_str()), 0);
 	}
 }
 

@@ -147,8 +147,8 @@ void print_findings(std::FILE *out, const std::vector<finding> &found, const std
 		             f.what.c_str());
 	if (!sign.empty())
 		std::fprintf(out,
-		             "%sthis run is inside a container (%s): the running boot's id and "
-		             "uptime are the host's\n",
+		             "%sthis run is inside a container (%s): a boot is the life of its "
+		             "init, from the start of PID 1\n",
 		             indent, sign.c_str());
 }
 

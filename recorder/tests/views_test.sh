@@ -202,8 +202,8 @@ boot of 1998-07-09 16:00:00 is dated before 2000: the clock was not set yet"
 boot of 2026-11-01 00:00:50 starts 0 days, 00:00:50 before the boot before it ended: they overlap
 boot of 2026-11-01 00:00:50 lasts 0 days, 00:03:20, longer than the 0 days, 00:00:00 from the end of the boot before it to the start of the one after it
 boot of 2026-11-01 00:01:40 starts 0 days, 00:02:30 before the boot before it ended: they overlap"
-	"3600:1793491200:a;/.dockerenv;2;nothing doubtful in 2 records
-this run is inside a container (/.dockerenv): the running boot's id and uptime are the host's"
+	"3600:1793491200:a;/.dockerenv;0;nothing doubtful in 2 records
+this run is inside a container (/.dockerenv): a boot is the life of its init, from the start of PID 1"
 )
 for case in "${check_cases[@]}"; do
 	IFS=";" read -r lines sign want_status _ <<<"$case"
@@ -217,7 +217,7 @@ done
 # The section of --status says the same.
 CORVANE_TEST_CONTAINER=/.dockerenv "$RECORDER" -f "$work/check-store" --status | tail -2 >"$work/out"
 printf '%s\n' "check           nothing doubtful in 2 records" \
-	"  this run is inside a container (/.dockerenv): the running boot's id and uptime are the host's" |
+	"  this run is inside a container (/.dockerenv): a boot is the life of its init, from the start of PID 1" |
 	cmp -s - "$work/out" || fail "the check in --status: $(cat "$work/out")"
 
 # --- bad dates and ranges: one message, status 1 -----------------------------------

@@ -19,9 +19,7 @@
  *
  * The program reads the time with time() and sleeps with sleep(); both are
  * defined here, and the loader finds them here before the C library's since
- * the program links the records library first.  The recorder asks
- * corvane_test_container_sign, which only this double defines, in place of
- * looking for a container's signs on the machine.
+ * the program links the records library first.
  */
 #include <stdint.h>
 #include <stdio.h>
@@ -110,7 +108,7 @@ unsigned int sleep(unsigned int seconds)
 	return 0;
 }
 
-__attribute__((visibility("default"))) const char *corvane_test_container_sign(void)
+const char *read_container_sign(void)
 {
 	const char *value = getenv("CORVANE_TEST_CONTAINER");
 	return value != NULL ? value : "";
