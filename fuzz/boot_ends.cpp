@@ -1,8 +1,9 @@
 // boot_ends.cpp - fuzz target: the reader of the ends file beside the store.
 //
-// Any text reads: every end read is clean or unclean, every other line is
-// kept whole, and the text the recorder writes back reads as the same ends
-// and the same kept lines, and is written back the same.
+// Any text reads: every end read is clean or unclean, every id read is one
+// that the file can hold in its one form, every source a known one, every
+// other line is kept whole, and the text the recorder writes back reads as
+// the same facts and the same kept lines, and is written back the same.
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 		fuzz::check(how == boot_end::clean || how == boot_end::unclean,
 		            "an end neither clean nor unclean read");
 	}
+	for (const auto &[boot_time, id] : first.ids)
+		fuzz::check(boot_time >= 0 && !id.empty() && boot_id_of(id) == id,
+		            "an id read that the file cannot hold");
+	for (const auto &[boot_time, source] : first.sources)
+		fuzz::check(boot_time >= 0 && source != boot_source::unknown &&
+		                *source_name(source),
+		            "an unknown source read");
+	for (const auto &[boot_time, seconds] : first.suspended)
+		fuzz::check(boot_time >= 0 && seconds >= 0, "a negative time suspended read");
 	std::size_t bytes = 0;
 	for (const std::string &line : first.kept) {
 		fuzz::check(line.find('\n') == std::string::npos, "a kept line holds a line end");
@@ -30,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 	boot_ends second;
 	parse_boot_ends(written, second);
 	fuzz::check(second.ends == first.ends, "the ends written do not read back");
+	fuzz::check(second.ids == first.ids, "the ids written do not read back");
+	fuzz::check(second.sources == first.sources, "the sources written do not read back");
+	fuzz::check(second.suspended == first.suspended, "the times suspended do not read back");
 	fuzz::check(second.kept == first.kept, "the kept lines written do not read back");
 	fuzz::check(boot_ends_text(second) == written, "the text written back changed");
 	return 0;

@@ -101,14 +101,36 @@ bool save_ended_boot(const store_names &store, const recorded_boot &recorded, st
 	return true;
 }
 
+namespace
+{
+
+bool save_ends(const store_names &store, const boot_ends &ends, bool ends_changed, std::string *err)
+{
+	if (!ends_changed)
+		return true;
+	std::string text = boot_ends_text(ends);
+	if (replace_file(store.files.ends, text.data(), text.size()) != 0)
+		return failed("cannot save", store.named_ends, store_reason(errno), err);
+	return true;
+}
+
+} // namespace
+
+bool save_ends_and_store(const store_names &store, const boot_ends &ends, bool ends_changed,
+                         std::string *err)
+{
+	if (!save_ends(store, ends, ends_changed, err))
+		return false;
+	if (save_records_in(&store.files) != 0)
+		return failed("cannot save", store.named, store_reason(errno), err);
+	return true;
+}
+
 bool save_store(const store_names &store, const recorded_boot &recorded, const boot_ends &ends,
                 bool ends_changed, std::string *err)
 {
-	if (ends_changed) {
-		std::string text = boot_ends_text(ends);
-		if (replace_file(store.files.ends, text.data(), text.size()) != 0)
-			return failed("cannot save", store.named_ends, store_reason(errno), err);
-	}
+	if (!save_ends(store, ends, ends_changed, err))
+		return false;
 	const boot_update &update = recorded.update;
 	boot_mark_figures figures = {update.mark_uptime, -1, recorded.now.suspended};
 	// The mark names another boot than before only on a new boot (a

@@ -48,6 +48,11 @@ bool save_mark_only(const store_names &store, const recorded_boot &recorded, std
 // names the running boot.
 bool save_ended_boot(const store_names &store, const recorded_boot &recorded, std::string *err);
 
+// Saves the ends when they changed, then the store: a run that records no
+// running boot.
+bool save_ends_and_store(const store_names &store, const boot_ends &ends, bool ends_changed,
+                         std::string *err);
+
 // Saves the ends when they changed, the store and the boot mark, in the
 // order that leaves, when the run is stopped between two of them, what the
 // next run mends, never a running boot taken for a new one: a new boot's

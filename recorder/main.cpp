@@ -40,6 +40,7 @@
 #include "recorder/options.h"
 #include "recorder/picture/svg.h"
 #include "recorder/running_boot.h"
+#include "recorder/running_root.h"
 #include "recorder/store_names.h"
 #include "recorder/store_range.h"
 
@@ -271,8 +272,8 @@ int show_export(const store_names &store, const options &opts)
 	return 0;
 }
 
-// --check: the doubtful records, status 2 when there is one (or the run is
-// in a container), else 0.
+// --check: the doubtful records, status 2 when there is one, else 0; and a
+// note when the run is inside a container, whose boots are its init's.
 int show_check(const store_names &store, const options &opts)
 {
 	read_history h = read_for_view(store, opts.store != nullptr);
@@ -282,7 +283,7 @@ int show_check(const store_names &store, const options &opts)
 	std::string sign = running_container_sign();
 	std::printf("%s\n", findings_headline(found.size(), all.size()).c_str());
 	print_findings(stdout, found, sign, "");
-	return found.empty() && sign.empty() ? 0 : 2;
+	return found.empty() ? 0 : 2;
 }
 
 // The figures of the metrics: the records', and the windows' availability
@@ -293,6 +294,42 @@ record_figures metrics_figures(const boot_ends &ends)
 	figures.windows = window_ratios(
 	    windows_at(urec_list, clamped_sum(u_current->boot_time, u_current->uptime)));
 	return figures;
+}
+
+// The run in a root that is not the running system's (a chroot of an image
+// being built, whose running boot is the build machine's): no running boot
+// is recorded and no boot mark written, so that no machine made from the
+// root starts with a boot that never ran on it.  An import still adds the
+// boots of the root's own history sources.  The note goes to standard
+// error; the status is 0.
+int record_without_running_boot(const options &opts, const store_names &store,
+                                std::vector<history_read> &history, root_state root)
+{
+	std::fprintf(stderr, "%s: %s: no running boot recorded%s\n", program,
+	             not_running_root_reason(root),
+	             opts.metrics || opts.svg ? ", no metrics and no picture written" : "");
+	if (history.empty())
+		return 0;
+	std::string err;
+	check(check_plain_store(store, &err), err);
+	int lock = -1;
+	if (!opts.dry_run)
+		check(lock_store(store, opts.wait, &lock, &err), err);
+	check(read_store(store, &err), err);
+	boot_ends ends = read_ends(store);
+	bool ends_changed = false;
+	import_histories(history, system_name().c_str(), &ends, &ends_changed, "");
+	bool imported = false;
+	for (const history_read &read : history)
+		imported = imported || read.counts.imported > 0;
+	if (opts.dry_run) {
+		check(print_store(store, &err), err);
+	} else if (imported || ends_changed) {
+		check(save_ends_and_store(store, ends, ends_changed, &err), err);
+	}
+	unlock_records(lock);
+	std::fprintf(opts.dry_run ? stderr : stdout, "%s\n", history_summary(history).c_str());
+	return 0;
 }
 
 // The run that keeps the store: the running boot recorded, with --import
@@ -309,6 +346,8 @@ int record(const options &opts, const store_names &store)
 	// before the store is touched.
 	std::vector<history_read> history;
 	check(read_histories(opts.history, &history, &err), err);
+	if (root_state root = running_root(); root != root_state::running)
+		return record_without_running_boot(opts, store, history, root);
 	check(check_plain_store(store, &err), err);
 	int lock = -1;
 	if (!opts.dry_run)

@@ -80,6 +80,7 @@ void record_running_boot(const running_boot &now, const boot_mark *mark, boot_up
 		if (mark) {
 			update.new_boot = true;
 			update.ended_boot = mark->boot_time;
+			update.ended_id = mark->id;
 		} else {
 			// The first run with a boot id: a record of the kernel's
 			// boot time is the running boot's, as before.

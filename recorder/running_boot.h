@@ -25,6 +25,7 @@ struct boot_update {
 	time_t moved_from = 0;    // the boot time it was stored under, when moved
 	bool new_boot = false;    // the boot mark named another boot: it has ended
 	time_t ended_boot = 0;    // that boot's stored boot time, when new_boot
+	std::string ended_id;     // that boot's id, as the mark names it, when new_boot
 	boot_mark mark = {};      // the mark to save, when the boot id is known
 	int64_t mark_uptime = 0;  // the uptime to save with it: the running boot's
 	bool has_mark = false;    // the boot id is known: mark is to be saved

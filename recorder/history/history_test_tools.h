@@ -63,7 +63,7 @@ inline bool operator==(const past_boot &a, const past_boot &b)
 {
 	return a.boot_time == b.boot_time && a.uptime == b.uptime && a.bounded == b.bounded &&
 	       a.release == b.release && a.boot_id == b.boot_id && a.end == b.end &&
-	       a.release_cut == b.release_cut;
+	       a.release_cut == b.release_cut && a.suspended == b.suspended && a.source == b.source;
 }
 
 inline std::ostream &operator<<(std::ostream &os, const past_boot &b)
@@ -71,7 +71,11 @@ inline std::ostream &operator<<(std::ostream &os, const past_boot &b)
 	const char *ends[] = {"unknown", "clean", "unclean"};
 	return os << "{" << b.boot_time << ", " << b.uptime << ", " << b.bounded << ", \""
 	          << b.release << "\", \"" << b.boot_id << "\", " << ends[static_cast<int>(b.end)]
-	          << (b.release_cut ? ", cut" : "") << "}";
+	          << (b.release_cut ? ", cut" : "")
+	          << (b.suspended >= 0 ? ", suspended " + std::to_string(b.suspended) : "")
+	          << (b.source != boot_source::unknown ? std::string(", ") + source_name(b.source)
+	                                               : "")
+	          << "}";
 }
 
 // Skips the test when the tool is missing, except under CI, where it fails.

@@ -68,8 +68,10 @@ class span_list
 		spans_.push_back(std::move(s));
 	}
 
-	// What the boots of the list are to the boot of the span.
-	relation relation_to(const span &b) const
+	// What the boots of the list are to the boot of the span; match, when
+	// not null, is set to the start of the record that is the same boot
+	// when it is one of those near its start (else it is left as it is).
+	relation relation_to(const span &b, int64_t *match = nullptr) const
 	{
 		int64_t from = clamped_sum(b.start, -same_boot_window);
 		int64_t to = std::max(b.end, clamped_sum(b.start, same_boot_window));
@@ -83,8 +85,11 @@ class span_list
 			bool up_at_start = r.start <= b.start && b.start < r.end;
 			if (by_ids && r.id == b.id)
 				return relation::same;
-			if (!by_ids && (near || up_at_start))
+			if (!by_ids && (near || up_at_start)) {
+				if (match)
+					*match = r.start;
 				return relation::same;
+			}
 			if (overlap(r, b))
 				conflict = true;
 		}
@@ -109,10 +114,11 @@ class span_list
 	std::vector<int64_t> unnamed_end_;
 };
 
-// The records of urec_list as spans in order of start, the one of
-// u_current with the running boot's id; current is set when the list holds
-// u_current.
-span_list list_known(const char *current_id, bool &current)
+// The records of urec_list as spans in order of start, each with the boot
+// id that ends notes of it, the one of u_current with the running boot's id;
+// current is set when the list holds u_current; ids gets every id of them.
+span_list list_known(const char *current_id, const boot_ends *ends, bool &current,
+                     std::unordered_set<std::string> &ids)
 {
 	std::vector<span> spans;
 	current = false;
@@ -120,8 +126,10 @@ span_list list_known(const char *current_id, bool &current)
 		auto start = static_cast<int64_t>(rec->boot_time);
 		bool is_current = rec == u_current && current_id;
 		current = current || is_current;
-		spans.push_back(
-		    {start, clamped_sum(start, rec->uptime), is_current ? id_key(current_id) : ""});
+		std::string id = is_current ? current_id : ends ? boot_id_at(*ends, start) : "";
+		spans.push_back({start, clamped_sum(start, rec->uptime), id_key(id)});
+		if (!spans.back().id.empty())
+			ids.insert(spans.back().id);
 	}
 	std::stable_sort(spans.begin(), spans.end(),
 	                 [](const span &a, const span &b) { return a.start < b.start; });
@@ -144,11 +152,9 @@ import_counts import_boots(const std::vector<past_boot> &boots, const char *sysn
 	if (boots.empty())
 		return counts;
 	bool current = false;
-	span_list stored = list_known(current_id, current);
-	span_list added;
 	std::unordered_set<std::string> ids; // of the boots of the list
-	if (current && !id_key(current_id).empty())
-		ids.insert(id_key(current_id));
+	span_list stored = list_known(current_id, ends, current, ids);
+	span_list added;
 	std::vector<std::size_t> order(boots.size());
 	std::iota(order.begin(), order.end(), std::size_t{0});
 	std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -161,13 +167,24 @@ import_counts import_boots(const std::vector<past_boot> &boots, const char *sysn
 		              ? clamped_sum(boot.boot_time, std::max<int64_t>(boot.uptime, 0))
 		              : boot.boot_time,
 		          id_key(boot.boot_id)};
-		relation to_stored = stored.relation_to(b);
+		int64_t match = INT64_MIN;
+		relation to_stored = stored.relation_to(b, &match);
 		relation to_added = added.relation_to(b);
 		import_outcome outcome;
 		if ((!b.id.empty() && ids.count(b.id)) || to_stored == relation::same ||
 		    to_added == relation::same) {
 			outcome = import_outcome::known;
 			counts.known++;
+			// A stored record without a boot id that started within
+			// seconds of the boot is that boot: it takes its id.
+			if (ends && !b.id.empty() && match != INT64_MIN &&
+			    std::max(match, b.start) - std::min(match, b.start) <=
+			        same_start_window &&
+			    boot_id_at(*ends, match).empty() &&
+			    note_boot(*ends, match, boot_end::unknown, boot.boot_id,
+			              boot_source::unknown, -1) &&
+			    ends_changed)
+				*ends_changed = true;
 		} else if (!boot.bounded || !fits_store(boot.boot_time, boot.uptime) ||
 		           to_stored == relation::conflict || to_added == relation::conflict) {
 			outcome = import_outcome::skipped;
@@ -182,8 +199,10 @@ import_counts import_boots(const std::vector<past_boot> &boots, const char *sysn
 				throw std::bad_alloc();
 			outcome = import_outcome::imported;
 			counts.imported++;
-			if (ends && boot.end != boot_end::unknown &&
-			    ends->ends.emplace(boot.boot_time, boot.end).second && ends_changed)
+			if (ends &&
+			    note_boot(*ends, boot.boot_time, boot.end, boot.boot_id, boot.source,
+			              boot.suspended) &&
+			    ends_changed)
 				*ends_changed = true;
 			if (boot.release_cut)
 				counts.cut++;

@@ -30,20 +30,23 @@ enum class import_outcome {
 // on how the boots are grouped into calls:
 // - a record is the same boot (known) when both carry a boot id and it is
 //   the same; where either lacks one (a source without ids, the login
-//   accounting file; a stored record, of which only the running boot's id,
-//   current_id, is known; ids are compared without their dashes and
+//   accounting file; a stored record whose id ends does not note; the
+//   running boot's is current_id; ids are compared without their dashes and
 //   capitals, as the kernel and the journal write them differently), when
 //   it started at most same_boot_window
-//   seconds before or after the boot, or was up at the boot's start;
+//   seconds before or after the boot, or was up at the boot's start; a
+//   stored record without an id that started within same_start_window
+//   seconds of a boot with one gets that id noted in ends;
 // - a boot that no record holds and that would overlap a record (a clock
 //   set back over a reboot) cannot be bounded honestly, and is skipped: two
 //   boots never overlap;
 // - so is a boot that cannot be bounded, or whose times the store cannot
 //   hold.
 // A boot added takes its boot id into the list, for the boots after it.
-// The end of each boot added, where its source tells it, goes into ends
-// (when not NULL), and ends_changed is set then; an end that ends holds
-// already (a clean end of a shutdown run) is never replaced.  outcomes,
+// What its source tells of each boot added (its end, boot id, source and
+// time suspended) goes into ends (when not NULL), and ends_changed is set
+// then; what ends notes already (a clean end of a shutdown run) is never
+// replaced.  outcomes,
 // when not NULL, gets what became of each boot, in the order of boots.
 import_counts import_boots(const std::vector<past_boot> &boots, const char *sysname,
                            boot_ends *ends = nullptr, bool *ends_changed = nullptr,

@@ -302,7 +302,7 @@ TEST_F(import_test, never_replaces_an_end_of_the_ends_file)
 		boot_ends ends;
 		ends.ends = c.before;
 		bool changed = false;
-		past_boot b = boot_of(1000, 100, "a");
+		past_boot b = boot_of(1000, 100);
 		b.end = c.imported_end;
 		import_counts counts = import_boots({b}, "Linux", &ends, &changed);
 		EXPECT_EQ(counts.imported, 1) << c.name;
@@ -311,7 +311,8 @@ TEST_F(import_test, never_replaces_an_end_of_the_ends_file)
 	}
 
 	// Through the merge of the sources: a journal boot that the store
-	// holds already, whose shutdown run noted its clean end, leaves it.
+	// holds already, whose shutdown run noted its clean end, leaves it, and
+	// gives the stored record, which started a second before it, its id.
 	corvane_forget_records();
 	add_urec(3600, 1000, "Linux stored");
 	boot_ends ends;
@@ -324,6 +325,57 @@ TEST_F(import_test, never_replaces_an_end_of_the_ends_file)
 	import_histories(reads, "Linux", &ends, &changed);
 	EXPECT_EQ(reads[0].counts.known, 1);
 	EXPECT_EQ(ends.ends, (std::map<int64_t, boot_end>{{1000, boot_end::clean}}));
+	EXPECT_EQ(ends.ids, (std::map<int64_t, std::string>{{1000, "a"}}));
+	EXPECT_TRUE(changed);
+}
+
+// Each boot keeps its id, its source and its time suspended; a stored
+// boot whose id ends notes is matched by it alone, wherever the source
+// dates it.
+TEST_F(import_test, keeps_each_boots_id_and_source_and_matches_by_id)
+{
+	const std::string id_a = "0a1b2c3d4e5f60718293a4b5c6d7e8f9";
+	const std::string dashed_a = "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9";
+	const std::string id_b = "1b2c3d4e5f60718293a4b5c6d7e8f90a";
+	const std::string dashed_b = "1b2c3d4e-5f60-7182-93a4-b5c6d7e8f90a";
+	add_urec(600, 10000, "Linux stored, of id a");
+	add_urec(600, 20000, "Linux stored, without an id");
+	add_urec(600, 30000, "Linux stored, without an id either");
+	boot_ends ends;
+	ends.ids = {{10000, dashed_a}};
+	past_boot journal = boot_of(50000, 100, "2c3d4e5f60718293a4b5c6d7e8f90a1b");
+	journal.source = boot_source::journal;
+	journal.end = boot_end::unclean;
+	journal.suspended = 40;
+	past_boot wtmp = boot_of(60000, 100);
+	wtmp.source = boot_source::wtmp;
+	wtmp.end = boot_end::clean;
+	bool changed = false;
+	import_counts counts = import_boots(
+	    {
+	        boot_of(90000, 100, id_a), // id a, dated elsewhere (a clock off): known
+	        boot_of(20003, 100, id_b), // three seconds from a stored boot: its id
+	        boot_of(30060, 100, "c1"), // a minute from one: the same boot, no id
+	        journal,
+	        wtmp,
+	    },
+	    "Linux", &ends, &changed);
+	EXPECT_EQ(counts.imported, 2);
+	EXPECT_EQ(counts.known, 3);
+	EXPECT_TRUE(changed);
+	EXPECT_EQ(ends.ids, (std::map<int64_t, std::string>{
+	                        {10000, dashed_a},
+	                        {20000, dashed_b},
+	                        {50000, "2c3d4e5f-6071-8293-a4b5-c6d7e8f90a1b"}}));
+	EXPECT_EQ(ends.sources, (std::map<int64_t, boot_source>{{50000, boot_source::journal},
+	                                                        {60000, boot_source::wtmp}}));
+	EXPECT_EQ(ends.suspended, (std::map<int64_t, int64_t>{{50000, 40}}));
+	EXPECT_EQ(ends.ends, (std::map<int64_t, boot_end>{{50000, boot_end::unclean},
+	                                                  {60000, boot_end::clean}}));
+	// A second import finds every boot by its id or start, and notes nothing.
+	changed = false;
+	counts = import_boots({boot_of(20003, 100, id_b), journal, wtmp}, "Linux", &ends, &changed);
+	EXPECT_EQ(counts.known, 3);
 	EXPECT_FALSE(changed);
 }
 

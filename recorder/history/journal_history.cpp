@@ -3,10 +3,12 @@
 //
 // Every entry carries the id of the boot that wrote it, its wall clock time
 // and its time since that boot (CLOCK_MONOTONIC): the boot started at the
-// wall clock time less the time since the boot, whichever entry is looked
-// at, and the first one is used.  The wall clock may be set during a boot,
-// so a boot's uptime is never taken as shorter than its last entry's time
-// since the boot.
+// wall clock time less the time since the boot, less the time it spent
+// suspended before the entry, which CLOCK_MONOTONIC does not count.  The
+// wall clock may be stepped during a boot (a time sync that sets a battery
+// clock years off), so the last entry is the one looked at, and a boot's
+// uptime is never taken as shorter than its last entry's time since the
+// boot.
 #include "recorder/history/journal_history.h"
 
 #include <algorithm>
@@ -36,6 +38,11 @@ const std::vector<const char *> reached_shutdown_match = {
     "MESSAGE_ID=39f53479d3a045ac8e11786248231fbf", "UNIT=shutdown.target", "_PID=1"};
 const std::vector<const char *> logind_shutdown_match = {
     "MESSAGE_ID=98268866d1d54a499c4e98921d93bc40"};
+
+// systemd-sleep's messages as the machine goes to sleep and comes back
+// (one field twice: the journal ORs them).
+constexpr const char *sleep_start = "MESSAGE_ID=6bbd95ee977941e497c48be27c254128";
+constexpr const char *sleep_stop = "MESSAGE_ID=8811e6df2a8e40f58a94cea26f8ebf14";
 
 // The kernel's messages of a boot looked at for its release: the version
 // line is the first one that a kernel logs.
@@ -102,11 +109,13 @@ int first_of_boot(sd_journal *j, const std::string &id, const std::vector<const 
 
 constexpr std::string_view version = "Linux version ";
 
-// The kernel's version message of the boot into message, or "".
-int version_message(sd_journal *j, const std::string &id, std::string &message)
+// The kernel's version message of the boot into message, or "", and
+// whether the kernel wrote any entry of the boot.
+int version_message(sd_journal *j, const std::string &id, std::string &message, bool &kernel)
 {
 	message.clear();
 	int r = first_of_boot(j, id, {"_TRANSPORT=kernel"});
+	kernel = r > 0;
 	for (int i = 1; r > 0; i++) {
 		std::string text = field(j, "MESSAGE");
 		if (text.starts_with(version)) {
@@ -141,6 +150,60 @@ int times_of_entry(sd_journal *j, entry_times &times)
 	return 0;
 }
 
+// The names of containers that PID 1 tells in "Detected virtualization
+// NAME." (those of virtual machines are not among them).
+constexpr std::string_view container_kinds[] = {"systemd-nspawn", "lxc",   "lxc-libvirt", "docker",
+                                                "podman",         "rkt",   "wsl",         "proot",
+                                                "pouch",          "openvz"};
+
+constexpr std::string_view detected = "Detected virtualization ";
+
+// Whether PID 1 of the boot found itself in a container, among its first
+// messages.
+int in_container(sd_journal *j, const std::string &id, bool &container)
+{
+	container = false;
+	int r = first_of_boot(j, id, {"_PID=1"});
+	for (int i = 1; r > 0 && i <= release_search_limit; i++, r = sd_journal_next(j)) {
+		std::string text = field(j, "MESSAGE");
+		if (!std::string_view(text).starts_with(detected))
+			continue;
+		std::string_view name = std::string_view(text).substr(detected.size());
+		if (name.ends_with('.'))
+			name.remove_suffix(1);
+		for (std::string_view kind : container_kinds)
+			container = container || name == kind;
+		return 0;
+	}
+	return r < 0 ? r : 0;
+}
+
+// The microseconds that the boot spent suspended into suspended: for each
+// sleep, how far the wall clock moved away from the time since the boot
+// between its start and its end; -1 when the boot has no sleep.
+int time_asleep(sd_journal *j, const std::string &id, int64_t &suspended)
+{
+	suspended = -1;
+	bool asleep = false;
+	int64_t offset = 0; // the wall clock less the time since the boot, at the sleep's start
+	int r = first_of_boot(j, id, {sleep_start, sleep_stop});
+	for (; r > 0; r = sd_journal_next(j)) {
+		entry_times times;
+		TRY(times_of_entry(j, times));
+		int64_t now = clamped_sum(times.realtime, -times.monotonic);
+		bool start = field(j, "MESSAGE_ID") == sleep_start + std::strlen("MESSAGE_ID=");
+		if (start) {
+			asleep = true;
+			offset = now;
+		} else if (asleep) {
+			asleep = false;
+			suspended = clamped_sum(std::max<int64_t>(suspended, 0),
+			                        std::max<int64_t>(clamped_sum(now, -offset), 0));
+		}
+	}
+	return r;
+}
+
 // What the journal holds of the boot of the id: 1, or 0 when it holds no
 // entry of it.
 int read_boot(sd_journal *j, const std::string &id, journal_boot &boot)
@@ -163,7 +226,11 @@ int read_boot(sd_journal *j, const std::string &id, journal_boot &boot)
 	r = first_of_boot(j, id, logind_shutdown_match);
 	TRY(r);
 	boot.logind_shutdown = r > 0;
-	TRY(version_message(j, id, boot.version_message));
+	bool kernel = false;
+	TRY(version_message(j, id, boot.version_message, kernel));
+	if (!kernel)
+		TRY(in_container(j, id, boot.container));
+	TRY(time_asleep(j, id, boot.suspended));
 	return 1;
 }
 
@@ -209,10 +276,22 @@ std::vector<past_boot> boots_of_journal(const std::vector<journal_boot> &boots,
 	std::vector<past_boot> found;
 	for (const journal_boot &b : boots) {
 		past_boot boot = {0, 0, true, ""};
-		boot.boot_time = seconds_of(clamped_sum(b.first_realtime, -b.first_monotonic));
+		int64_t asleep = std::max<int64_t>(b.suspended, 0);
+		int64_t awake; // the time since the boot of its last entry
+		if (b.container) {
+			boot.boot_time = seconds_of(b.first_realtime);
+			awake = clamped_sum(b.last_monotonic, -b.first_monotonic);
+		} else {
+			boot.boot_time = seconds_of(
+			    clamped_sum(clamped_sum(b.last_realtime, -b.last_monotonic), -asleep));
+			awake = b.last_monotonic;
+		}
 		boot.uptime = std::max(clamped_sum(seconds_of(b.last_realtime), -boot.boot_time),
-		                       seconds_of(b.last_monotonic));
+		                       seconds_of(std::max<int64_t>(awake, 0)));
 		boot.boot_id = b.id;
+		boot.source = boot_source::journal;
+		if (!b.container && b.suspended >= 0)
+			boot.suspended = seconds_of(b.suspended);
 		boot.end =
 		    b.reached_shutdown || b.logind_shutdown ? boot_end::clean : boot_end::unclean;
 		if (std::string_view(b.version_message).starts_with(version)) {

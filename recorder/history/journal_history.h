@@ -10,9 +10,10 @@
 #include "recorder/history/past_boot.h"
 
 // What the journal holds of one boot: the wall clock and the time since the
-// boot (CLOCK_MONOTONIC) of its first and last entries, in microseconds,
-// whether its shutdown messages are among its entries, and the kernel's
-// version message.
+// boot (CLOCK_MONOTONIC, which stops while the machine is suspended) of its
+// first and last entries, in microseconds, whether its shutdown messages
+// are among its entries, the kernel's version message, whether it was a
+// container's boot, and the time it spent suspended.
 struct journal_boot {
 	std::string id;
 	int64_t first_realtime;
@@ -22,6 +23,8 @@ struct journal_boot {
 	bool reached_shutdown = false;    // PID 1's "Reached target shutdown.target"
 	bool logind_shutdown = false;     // logind's "System is rebooting." (or powering down)
 	std::string version_message = {}; // the first "Linux version ..." of the kernel, or ""
+	bool container = false;           // a container's boot (see read_journal_history)
+	int64_t suspended = -1;           // microseconds suspended, -1: no sleep seen
 };
 
 // The boots of the journal's boots, in order of their start, as
@@ -33,9 +36,20 @@ std::vector<past_boot> boots_of_journal(const std::vector<journal_boot> &boots,
 // Reads the boots of the journal at path, a folder of journal files (and of
 // its subfolders, one for each machine) or a single journal file, or of the
 // local machine's journal when path is null, into boots in order of their
-// start.  Each boot
-// is known by its boot id; it started at its first entry's wall clock time
-// less that entry's time since the boot, and was up until its last entry.
+// start.  Each boot is known by its boot id and was up until its last
+// entry.  It started at the wall clock of its last entry less that entry's
+// time since the boot and less the time it spent suspended: the clock of
+// its last entries is the one that any time sync set, while its first
+// entries may have been written before a battery clock years off was
+// stepped.  The time
+// suspended is what each sleep of the boot moved the wall clock away from
+// the time since the boot, between systemd-sleep's "Entering sleep state"
+// and "System returned from sleep state." (message ids
+// 6bbd95ee977941e497c48be27c254128 and 8811e6df2a8e40f58a94cea26f8ebf14).
+// A container's boot (PID 1 logged "Detected virtualization NAME." with the
+// name of a container, such as systemd-nspawn, lxc or docker, and the kernel
+// logged nothing of it) has the host's time since the host's boot: it
+// started at its first entry's wall clock.
 // Its release is the word after "Linux version " in the kernel's first
 // such message, cut as cut_release tells (history_values.h), else "".  Its
 // end is clean when PID 1's "Reached target shutdown.target" (message id

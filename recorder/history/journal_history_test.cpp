@@ -2,6 +2,7 @@
 // systemd-journal-remote makes from entries in the journal export format.
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -76,11 +77,22 @@ const std::string id_a = "0a1b2c3d4e5f60718293a4b5c6d7e8f9";
 const std::string id_b = "1b2c3d4e5f60718293a4b5c6d7e8f90a";
 const std::string id_c = "2c3d4e5f60718293a4b5c6d7e8f90a1b";
 const std::string id_d = "3d4e5f60718293a4b5c6d7e8f90a1b2c";
+const std::string id_e = "4e5f60718293a4b5c6d7e8f90a1b2c3d";
+const std::string id_f = "5f60718293a4b5c6d7e8f90a1b2c3d4e";
 
-TEST_F(journal_history_test, reads_each_boot_from_its_first_and_last_entries)
+// PID 1's first words in a container, which the kernel wrote nothing of.
+const std::string in_nspawn = "_PID=1\nMESSAGE=Detected virtualization systemd-nspawn.";
+// systemd-sleep's messages of a sleep.
+const std::string sleep_start =
+    "MESSAGE_ID=6bbd95ee977941e497c48be27c254128\nMESSAGE=Entering sleep state 'suspend'...";
+const std::string sleep_stop =
+    "MESSAGE_ID=8811e6df2a8e40f58a94cea26f8ebf14\nMESSAGE=System returned from sleep state.";
+
+TEST_F(journal_history_test, dates_each_boot_by_the_clock_of_its_last_entries)
 {
 	REQUIRE_TOOL(tool, "systemd-journal-remote");
 	const int64_t t = 1700000000 * second;
+	const int64_t years = 5 * 365 * 86400 * second;
 	const std::vector<boot> boots = {
 	    // Shut down: the kernel's version line comes after another
 	    // kernel message, and the start is half a second into a second.
@@ -92,11 +104,26 @@ TEST_F(journal_history_test, reads_each_boot_from_its_first_and_last_entries)
 	      {t + 3601 * second, 3600 * second + 500000}}},
 	    // A crash: no shutdown message, and a later boot follows.
 	    {id_b, {{t + 7200 * second, 3 * second}, {t + 9000 * second, 1803 * second}}},
-	    // The wall clock set back an hour during the boot: the uptime is
-	    // its last entry's time since the boot.
+	    // A battery clock five years ahead, stepped back by a time sync a
+	    // minute into the boot: the entries before the step do not count.
 	    {id_c,
-	     {{t + 10000 * second, 1 * second, kernel("Linux version 6.1.0-29-amd64 #1")},
-	      {t + 10000 * second + 7200 * second - 3600 * second, 7201 * second}}},
+	     {{t + years + 1 * second, 1 * second, kernel("Linux version 6.1.0-29-amd64 #1")},
+	      {t + years + 60 * second, 60 * second},
+	      {t + 10000 * second + 61 * second, 61 * second},
+	      {t + 10000 * second + 7201 * second, 7201 * second}}},
+	    // A board without a battery clock, which starts in 2000, set by a
+	    // time sync; then a sleep of 499 seconds, which the time since the
+	    // boot does not count and the uptime does.
+	    {id_e,
+	     {{946684800 * second + 2 * second, 2 * second, kernel("Linux version 6.1.0-29-arm64")},
+	      {t + 17300 * second + 30 * second, 30 * second},
+	      {t + 17300 * second + 1000 * second, 1000 * second, sleep_start},
+	      {t + 17300 * second + 1499 * second, 1000 * second, sleep_stop},
+	      {t + 17300 * second + 2499 * second, 2000 * second}}},
+	    // A container's boot: its time since the boot is the host's, up
+	    // 5000 seconds when the container started.
+	    {id_f,
+	     {{t + 19000 * second, 5000 * second, in_nspawn}, {t + 19100 * second, 5100 * second}}},
 	    // The newest boot, which may still be up elsewhere.
 	    {id_d, {{t + 20000 * second, 2 * second}}},
 	};
@@ -104,29 +131,29 @@ TEST_F(journal_history_test, reads_each_boot_from_its_first_and_last_entries)
 	std::vector<past_boot> expected = {
 	    {1700000000, 3601, true, "6.1.0-28-amd64", id_a, boot_end::clean},
 	    {1700007197, 1803, true, "", id_b, boot_end::unclean},
-	    {1700009999, 7201, true, "6.1.0-29-amd64", id_c, boot_end::unclean},
+	    {1700010000, 7201, true, "6.1.0-29-amd64", id_c, boot_end::unclean},
+	    {1700017300, 2499, true, "6.1.0-29-arm64", id_e, boot_end::unclean},
+	    {1700019000, 100, true, "", id_f, boot_end::unclean},
 	    {1700019998, 2, true, "", id_d, boot_end::unknown},
 	};
+	expected[3].suspended = 499;
+	for (past_boot &b : expected)
+		b.source = boot_source::journal;
 	EXPECT_EQ(read(file.c_str(), history_status::read), expected);
 
-	// The folder reads the same, and so does journalctl: the same boots in
-	// the same order, each last entry where the uptime ends.
+	// The folder reads the same, and journalctl ends each boot where its
+	// uptime ends.
 	EXPECT_EQ(read(dir.path.c_str(), history_status::read), expected);
 	std::string listed =
 	    history_test::run("journalctl --file=" + file + " --list-boots -o json");
 	std::regex boot_json(
 	    "\"boot_id\":\"([0-9a-f]+)\",\"first_entry\":[0-9]+,\"last_entry\":([0-9]+)");
-	std::vector<std::pair<std::string, int64_t>> shown;
+	std::map<std::string, int64_t> last_entry;
 	for (std::sregex_iterator it(listed.begin(), listed.end(), boot_json), end; it != end; ++it)
-		shown.emplace_back((*it)[1], std::stoll((*it)[2]) / second);
-	ASSERT_EQ(shown.size(), expected.size()) << listed;
-	for (std::size_t i = 0; i < shown.size(); i++) {
-		EXPECT_EQ(shown[i].first, expected[i].boot_id);
-		if (expected[i].boot_id != id_c) { // the clock set back
-			EXPECT_EQ(shown[i].second, expected[i].boot_time + expected[i].uptime)
-			    << shown[i].first;
-		}
-	}
+		last_entry[(*it)[1]] = std::stoll((*it)[2]) / second;
+	ASSERT_EQ(last_entry.size(), expected.size()) << listed;
+	for (const past_boot &b : expected)
+		EXPECT_EQ(last_entry[b.boot_id], b.boot_time + b.uptime) << b.boot_id;
 }
 
 TEST_F(journal_history_test, tells_a_missing_an_empty_and_an_unreadable_journal)
@@ -209,7 +236,7 @@ TEST_F(journal_history_test, tells_a_clean_end_by_pid_1s_shutdown_target_or_logi
 		int64_t start = t + static_cast<int64_t>(n) * 100 * second;
 		// Entries of one boot separated by a blank line in the export
 		// format; the case's fields may be two entries.
-		std::vector<entry> entries = {{start, 1 * second}};
+		std::vector<entry> entries = {{start + 1 * second, 1 * second}};
 		std::string fields = c.fields;
 		std::size_t gap;
 		while ((gap = fields.find("\n\n")) != std::string::npos) {
@@ -230,7 +257,7 @@ TEST_F(journal_history_test, tells_a_clean_end_by_pid_1s_shutdown_target_or_logi
 	for (std::size_t i = 0; i < std::size(cases); i++) {
 		EXPECT_EQ(got[i].boot_id, ids[i]) << cases[i].name;
 		EXPECT_EQ(got[i].end, cases[i].expected) << cases[i].name;
-		EXPECT_EQ(got[i].uptime, 32)
+		EXPECT_EQ(got[i].uptime, 31)
 		    << cases[i].name; // from a second before the first entry
 	}
 	EXPECT_EQ(got.back().end, boot_end::unknown);
@@ -245,7 +272,7 @@ TEST(journal_boots, are_ordered_and_their_ends_told)
 	    {"c", t + 9000 * second, 1 * second, t + 9100 * second, 101 * second},
 	    {"a", t + 500000, 500000, t + 3600 * second, 3600 * second, true, false,
 	     "Linux version 6.1.0-28-amd64 (gcc) #1"},
-	    {"b", t + 5000 * second, 0, t + 5000 * second, 7200 * second, false, true},
+	    {"b", t + 5000 * second, 0, t + 12200 * second, 7200 * second, false, true},
 	    {"r", t + 7000 * second, 0, t + 7100 * second, 100 * second},
 	};
 	std::vector<past_boot> expected = {
@@ -254,9 +281,61 @@ TEST(journal_boots, are_ordered_and_their_ends_told)
 	    {1700007000, 100, true, "", "r", boot_end::unknown},
 	    {1700008999, 101, true, "", "c", boot_end::unknown},
 	};
+	for (past_boot &b : expected)
+		b.source = boot_source::journal;
 	EXPECT_EQ(boots_of_journal(boots, "r"), expected);
 	expected[2].end = boot_end::unclean;
 	EXPECT_EQ(boots_of_journal(boots, ""), expected);
+}
+
+// A boot's start is the clock of its last entry less its time since the
+// boot and its time asleep; a container's, its first entry's clock.
+TEST(journal_boots, start_by_the_clock_their_last_entries_agree_on)
+{
+	const int64_t t = 1700000000 * second;
+	const int64_t years = 5 * 365 * 86400 * second;
+	struct {
+		const char *name;
+		journal_boot boot;
+		int64_t start;
+		int64_t uptime;
+		int64_t suspended;
+	} const cases[] = {
+	    {"a battery clock years ahead, stepped back",
+	     {"x", t + years + 1 * second, 1 * second, t + 100 * second, 100 * second},
+	     1700000000,
+	     100,
+	     -1},
+	    {"a board's clock at 2000, stepped forward",
+	     {"x", 946684801 * second, 1 * second, t + 100 * second, 100 * second},
+	     1700000000,
+	     100,
+	     -1},
+	    {"a clock behind the time since the boot: before the epoch, which the import skips",
+	     {"x", 5 * second, 5 * second, 50 * second, 60 * second},
+	     -10,
+	     60,
+	     -1},
+	    {"500 seconds asleep, which the time since the boot does not count",
+	     {"x", t + 10 * second, 10 * second, t + 1600 * second, 1100 * second, false, false, "",
+	      false, 500 * second},
+	     1700000000,
+	     1600,
+	     500},
+	    {"a container, in a host up 5000 seconds, which slept",
+	     {"x", t + 10 * second, 5010 * second, t + 110 * second, 5110 * second, false, false,
+	      "", true, 500 * second},
+	     1700000010,
+	     100,
+	     -1},
+	};
+	for (const auto &c : cases) {
+		std::vector<past_boot> got = boots_of_journal({c.boot}, "");
+		ASSERT_EQ(got.size(), 1U) << c.name;
+		EXPECT_EQ(got[0].boot_time, c.start) << c.name;
+		EXPECT_EQ(got[0].uptime, c.uptime) << c.name;
+		EXPECT_EQ(got[0].suspended, c.suspended) << c.name;
+	}
 }
 
 } // namespace

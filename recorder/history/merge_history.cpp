@@ -70,10 +70,13 @@ merged_boot combine(group &g)
 			if (b.uptime > longest) {
 				longest = b.uptime;
 				merged.source = m.source;
+				boot.source = b.source;
 			}
 		}
 		if (boot.boot_id.empty())
 			boot.boot_id = b.boot_id;
+		if (boot.suspended < 0)
+			boot.suspended = b.suspended;
 		if (boot.release.empty() && !b.release.empty()) {
 			boot.release = b.release;
 			boot.release_cut = b.release_cut;

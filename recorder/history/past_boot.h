@@ -14,6 +14,22 @@ enum class boot_end {
 	unclean, // a crash, a power cut or a hard reset: no shutdown was seen
 };
 
+// Where a boot's record came from: the recorder saw it run, or an import
+// found it in one of the history sources.
+enum class boot_source {
+	unknown,  // not noted (a record older than the notes, or added by hand)
+	recorder, // the recorder's runs during the boot
+	journal,  // the systemd journal
+	wtmpdb,   // the login database
+	wtmp,     // the login accounting file
+};
+
+// "recorder", "journal", "wtmpdb" or "wtmp"; "" for unknown.
+const char *source_name(boot_source source);
+
+// The source of its name, unknown for any other text.
+boot_source source_named(const std::string &name);
+
 // Seconds between two starts of one boot, when one of them lacks the boot
 // id: the kernel's start of a boot (which the recorder stores, and the
 // journal tells) and the boot record that the system writes once it is up
@@ -21,6 +37,12 @@ enum class boot_end {
 // a boot with a stored one, and the merge the sources' entries of a boot,
 // within it.
 constexpr int64_t same_boot_window = 120;
+
+// Seconds between two starts of one boot that both sources date by the
+// kernel's start (the recorder's boot time, the journal's): a stored record
+// without a boot id that an import finds so near a boot of the journal takes
+// that boot's id.
+constexpr int64_t same_start_window = 5;
 
 // A boot that a source remembers.  Its uptime runs from its start to the last
 // moment the source knows it was up; a boot whose end the source cannot tell,
@@ -33,6 +55,8 @@ struct past_boot {
 	std::string boot_id = {};         // the kernel's boot id, or "" when unknown
 	boot_end end = boot_end::unknown; // how it ended
 	bool release_cut = false;         // the source's release was cut (see cut_release)
+	int64_t suspended = -1;           // seconds of the uptime spent suspended, -1: unknown
+	boot_source source = boot_source::unknown; // the source that tells it
 };
 
 #endif // CORVANE_RECORD_PAST_BOOT_H

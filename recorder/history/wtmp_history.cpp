@@ -76,6 +76,7 @@ bool read_records_of_file(std::vector<past_boot> &boots)
 		if (boot) {
 			bool cut = false;
 			past_boot b = {when, 0, false, release_of(ut, cut)};
+			b.source = boot_source::wtmp;
 			b.release_cut = cut;
 			boots.push_back(b);
 			open_boot = true;

@@ -53,6 +53,7 @@ past_boot ended(int64_t boot_time, int64_t uptime, bool bounded, const std::stri
 {
 	past_boot b = {boot_time, uptime, bounded, release};
 	b.end = end;
+	b.source = boot_source::wtmp;
 	b.release_cut = cut;
 	return b;
 }

@@ -84,6 +84,7 @@ std::vector<past_boot> boots_of_rows(const std::vector<wtmpdb_row> &all)
 		bool followed = i + 1 < rows.size();
 		bool cut = false;
 		past_boot boot = {seconds_of(row.login), 0, false, cut_release(row.release, cut)};
+		boot.source = boot_source::wtmpdb;
 		boot.release_cut = cut;
 		if (row.logout) {
 			// An end dated before the start (a clock set back) still

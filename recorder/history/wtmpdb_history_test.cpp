@@ -18,6 +18,15 @@ const std::string table =
     "CREATE TABLE IF NOT EXISTS wtmp(ID INTEGER PRIMARY KEY, Type INTEGER, User TEXT NOT NULL, "
     "Login INTEGER, Logout INTEGER, TTY TEXT, RemoteHost TEXT, Service TEXT) STRICT;\n";
 
+std::vector<past_boot> sources_checked(std::vector<past_boot> boots)
+{
+	for (past_boot &b : boots) {
+		EXPECT_EQ(b.source, boot_source::wtmpdb) << b;
+		b.source = boot_source::unknown;
+	}
+	return boots;
+}
+
 struct wtmpdb_history_test : ::testing::Test {
 	corvane_test::temp_dir dir;
 	std::string tool = history_test::find_tool({"/usr/bin/sqlite3"});
@@ -30,12 +39,14 @@ struct wtmpdb_history_test : ::testing::Test {
 		history_test::run(tool + " " + db, sql);
 	}
 
+	// The boots read, each of which names the login database as its
+	// source (the expected values leave the source out).
 	std::vector<past_boot> read(history_status expected)
 	{
 		std::vector<past_boot> boots;
 		std::string err;
 		EXPECT_EQ(read_wtmpdb_history(db.c_str(), boots, &err), expected) << err;
-		return boots;
+		return sources_checked(boots);
 	}
 };
 
@@ -155,7 +166,7 @@ TEST(wtmpdb_rows, bound_the_boots_in_any_order)
 	    {1700010000, 900, true, "6.2", "", boot_end::unclean},
 	    {1700020000, 0, false, "6.3", "", boot_end::unknown},
 	};
-	EXPECT_EQ(boots_of_rows(rows), expected);
+	EXPECT_EQ(sources_checked(boots_of_rows(rows)), expected);
 }
 
 TEST_F(wtmpdb_history_test, tells_a_missing_an_empty_and_an_unreadable_database)

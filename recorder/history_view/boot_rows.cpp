@@ -43,11 +43,13 @@ std::vector<boot_row> boot_rows(const urec *list, const urec *current, const boo
 	std::vector<const urec *> records;
 	for (const urec *rec = list; rec; rec = rec->next)
 		records.push_back(rec);
-	// Oldest first; of one boot time, the running boot last.
+	// Oldest first, the running boot last: its boot time may lie before
+	// another boot's while its clock is behind (a step the recorder has
+	// not seen yet).
 	std::stable_sort(records.begin(), records.end(), [current](const urec *a, const urec *b) {
-		if (a->boot_time != b->boot_time)
-			return a->boot_time < b->boot_time;
-		return a != current && b == current;
+		if ((a == current) != (b == current))
+			return b == current;
+		return a->boot_time < b->boot_time;
 	});
 	std::vector<boot_row> rows;
 	rows.reserve(records.size());
@@ -73,7 +75,8 @@ std::vector<boot_row> boot_rows(const urec *list, const urec *current, const boo
 			row.boot_id = running_id;
 			row.source = "recorder";
 		} else {
-			row.source = "";
+			row.boot_id = boot_id_at(ends, start);
+			row.source = source_name(source_at(ends, start));
 		}
 		row.suspended = suspended_seconds(*rec, current, ends, running_suspended);
 		rows.push_back(std::move(row));

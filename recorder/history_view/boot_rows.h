@@ -29,19 +29,19 @@ struct boot_row {
 	int64_t downtime;                 // from the end of the boot before it (or the range's
 	                                  // start) to start, 0 when they overlap
 	boot_outcome outcome;             // how it ended
-	std::string boot_id;              // the kernel's boot id, "" when the store lacks it
-	const char *source;               // where the record came from, "" when the store lacks it
+	std::string boot_id;              // the kernel's boot id, "" when unknown
+	const char *source;               // where the record came from, "" when unknown
 	std::optional<int64_t> suspended; // seconds suspended, when known
 };
 
-// The rows of the records of list (in any order), current the running boot
-// (NULL for none), whose boot id is running_id ("" when unknown); the ends
-// tell how the others ended.  Only the boots of range show, cut to it: a boot
-// that starts before its start or ends after its end counts the part inside.
-// The store keeps no boot id and no source of a past boot: the running
-// boot's are the boot mark's and "recorder", this run's own.  The running
-// boot spent running_suspended seconds suspended (-1: unknown), the ended
-// boots what ends notes.
+// The rows of the records of list (in any order), oldest first, current the
+// running boot (NULL for none) last, whose boot id is running_id ("" when
+// unknown); the ends tell how the others ended, their boot ids and sources.
+// Only the boots of range show, cut to it: a boot that starts before its
+// start or ends after its end counts the part inside.  The running boot's id
+// and source are the boot mark's and "recorder", this run's own.  The
+// running boot spent running_suspended seconds suspended (-1: unknown), the
+// ended boots what ends notes.
 std::vector<boot_row> boot_rows(const urec *list, const urec *current, const boot_ends &ends,
                                 const std::string &running_id, const time_range &range,
                                 int64_t running_suspended = -1);

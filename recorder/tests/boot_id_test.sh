@@ -9,10 +9,14 @@
 # time, and what vellipo shows between a step and the recorder's next run;
 # then an uptime that falls under one boot id (a new boot whose id could not
 # be told apart), with the clocks of the new boot a step forward.
-# Part two runs the recorder on the real library (no LD_LIBRARY_PATH) and vellipo in time namespaces
-# (unshare --boottime), which move the kernel's boot time exactly as a step
-# of the wall clock does while the boot id stays (a positive offset: a step
-# back); a smaller offset after a larger lowers the uptime, a new boot.
+# Part two runs the recorder on the real library (no LD_LIBRARY_PATH) and
+# vellipo in time namespaces (unshare --boottime).  On a machine that is no
+# container they move the kernel's boot time exactly as a step of the wall
+# clock does while the boot id stays (a positive offset: a step back); a
+# smaller offset after a larger lowers the uptime, a new boot.  Inside a
+# container, a boot is the life of the container's init, counted from PID
+# 1's start, which a time namespace shifts as it shifts the kernel's boot
+# time and the boot clock: no offset moves the boot or lowers its uptime.
 #
 # Run by CTest with RECORDER, DOUBLE_DIR, VELLIPO and
 # VELLIPO_REAL in the environment.
@@ -117,7 +121,12 @@ fall a 1700003000 10
 expect "the uptime fell" "3600:1700000000:Linux 6.1.0-test
 10:1700003000:Linux 6.1.0-test" "a 1700003000 10 10 -"
 said "the uptime fell" "corvane-record: the uptime fell from 3600 to 10 seconds under one boot id (a): recorded as a new boot, the boot before it as ended uncleanly"
-ends_are "the uptime fell" "1700000000 unclean"
+# Both boots under the one id that could not tell them apart.
+ends_are "the uptime fell" "1700000000 id a
+1700000000 source recorder
+1700000000 unclean
+1700003000 id a
+1700003000 source recorder"
 fall a 1700003000 20
 expect "the next run of the new boot" "3600:1700000000:Linux 6.1.0-test
 10:1700003000:Linux 6.1.0-test" "a 1700003000 20 10 -"
@@ -129,8 +138,14 @@ said "an equal uptime is the same boot" ""
 fall a 1700003000 30 --shutdown
 fall a 1700009000 5
 said "after a shutdown run" "corvane-record: the uptime fell from 30 to 5 seconds under one boot id (a): recorded as a new boot, the boot before it as ended cleanly (its shutdown run was seen)"
-ends_are "after a shutdown run" "1700000000 unclean
-1700003000 clean"
+ends_are "after a shutdown run" "1700000000 id a
+1700000000 source recorder
+1700000000 unclean
+1700003000 id a
+1700003000 source recorder
+1700003000 clean
+1700009000 id a
+1700009000 source recorder"
 # Between the fall and the recorder's next run, vellipo shows the new boot
 # as a boot of its own.
 shown() {
@@ -166,43 +181,74 @@ real() { unshare -T --boottime "$1" "$RECORDER" -f "$store" </dev/null || fail "
 btime() { unshare -T --boottime "$1" awk '$1 == "btime" { print $2 }' /proc/stat; }
 id=$(cat /proc/sys/kernel/random/boot_id)
 uptime() { unshare -T --boottime "$1" cut -d. -f1 /proc/uptime; }
-# A positive offset moves the boot time back and the uptime up, as a step
-# back of the wall clock moves the boot time: one boot.
-for offset in 0 60 120; do
-	real "$offset"
-	lines=$(grep -c . "$store")
-	[ "$lines" = 1 ] || fail "boot time moved by $offset s: $lines lines: $(cat "$store")"
-	read -r mark_id mark_time mark_uptime _ <"$store.boot"
-	[ "$mark_id $mark_time" = "$id $(btime "$offset")" ] ||
-		fail "boot time moved by $offset s: mark $(cat "$store.boot")"
-	[ "$mark_uptime" -le "$(uptime "$offset")" ] && [ "$mark_uptime" -ge "$((offset - 1))" ] ||
-		fail "boot time moved by $offset s: mark's uptime $mark_uptime"
-	[ "$(cut -d: -f2 "$store")" = "$(btime "$offset")" ] ||
-		fail "boot time moved by $offset s: stored at $(cut -d: -f2 "$store")"
-done
 # vellipo in a namespace whose boot time the recorder has not seen yet.
 vellipo_rows() {
 	unshare -T --boottime "$1" env CORVANE_RECORDS="$store" "$VELLIPO_REAL" -a -s </dev/null |
 		grep -c '^[ -]>\? *[0-9]'
 }
-shown=$(vellipo_rows 150)
-[ "$shown" = 1 ] || fail "the real vellipo shows $shown rows for one boot"
-# A smaller offset lowers the uptime, which no clock step does: a new boot
-# with the same boot id, as when a container's service reads the host's.
-# vellipo shows it as one before the recorder's run, and the run records it.
-shown=$(vellipo_rows 30)
-[ "$shown" = 2 ] || fail "the real vellipo shows $shown rows after the uptime fell"
-old_time=$(btime 120)
-unshare -T --boottime 30 "$RECORDER" -f "$store" </dev/null 2>"$work/err" || fail "the run after the fall: status $?"
-lines=$(grep -c . "$store")
-[ "$lines" = 2 ] || fail "the uptime fell: $lines lines: $(cat "$store")"
-grep -q "^[0-9]*:$(btime 30):" "$store" || fail "the uptime fell: the new boot is not at $(btime 30): $(cat "$store")"
-[ "$(grep -v ' suspended ' "$store.ends")" = "$old_time unclean" ] || fail "the uptime fell: ends $(cat "$store.ends")"
-[ "$(grep -c 'the uptime fell from .* under one boot id' "$work/err")" = 1 ] &&
-	[ "$(grep -c . "$work/err")" = 1 ] || fail "the uptime fell: standard error: $(cat "$work/err")"
-unshare -T --boottime 30 "$RECORDER" -f "$store" </dev/null 2>"$work/err" || fail "the next run: status $?"
-[ -s "$work/err" ] && fail "the next run said: $(cat "$work/err")"
-[ "$(grep -c . "$store")" = 2 ] || fail "the next run: $(cat "$store")"
+container=
+for sign in /run/systemd/container /.dockerenv /run/.containerenv; do
+	[ -e "$sign" ] && container=$sign && break
+done
+if [ -z "$container" ] && tr '\0' '\n' </proc/1/environ 2>/dev/null | grep -q '^container='; then
+	container="container= in /proc/1/environ"
+fi
+if [ -n "$container" ]; then
+	echo "this machine is a container ($container): its boots are its init's"
+	# PID 1's start, in seconds from the kernel's boot: the 22nd field of
+	# its stat, counted after its command's closing parenthesis.
+	start_ticks=$(sed 's/.*) //' /proc/1/stat | cut -d' ' -f20)
+	init_start=$((start_ticks / $(getconf CLK_TCK)))
+	started=$(($(btime 0) + init_start))
+	for offset in 0 60 120 30; do
+		real "$offset"
+		[ "$(grep -c . "$store")" = 1 ] || fail "offset $offset: $(cat "$store")"
+		read -r mark_id mark_time mark_uptime _ <"$store.boot"
+		[ "$mark_id $mark_time" = "$id $started" ] ||
+			fail "offset $offset: mark $(cat "$store.boot"), not at the init's start $started"
+		[ "$(cut -d: -f2 "$store")" = "$started" ] ||
+			fail "offset $offset: stored at $(cut -d: -f2 "$store"), not at $started"
+		up=$(($(uptime 0) - init_start))
+		[ "$mark_uptime" -le "$up" ] && [ "$mark_uptime" -ge "$((up - 2))" ] ||
+			fail "offset $offset: mark's uptime $mark_uptime, not $up"
+		[ -e "$store.ends" ] && grep -q 'clean$' "$store.ends" && fail "offset $offset: an end noted: $(cat "$store.ends")"
+	done
+	shown=$(vellipo_rows 150)
+	[ "$shown" = 1 ] || fail "the real vellipo shows $shown rows for one boot"
+else
+	# A positive offset moves the boot time back and the uptime up, as a step
+	# back of the wall clock moves the boot time: one boot.
+	for offset in 0 60 120; do
+		real "$offset"
+		lines=$(grep -c . "$store")
+		[ "$lines" = 1 ] || fail "boot time moved by $offset s: $lines lines: $(cat "$store")"
+		read -r mark_id mark_time mark_uptime _ <"$store.boot"
+		[ "$mark_id $mark_time" = "$id $(btime "$offset")" ] ||
+			fail "boot time moved by $offset s: mark $(cat "$store.boot")"
+		[ "$mark_uptime" -le "$(uptime "$offset")" ] && [ "$mark_uptime" -ge "$((offset - 1))" ] ||
+			fail "boot time moved by $offset s: mark's uptime $mark_uptime"
+		[ "$(cut -d: -f2 "$store")" = "$(btime "$offset")" ] ||
+			fail "boot time moved by $offset s: stored at $(cut -d: -f2 "$store")"
+	done
+	shown=$(vellipo_rows 150)
+	[ "$shown" = 1 ] || fail "the real vellipo shows $shown rows for one boot"
+	# A smaller offset lowers the uptime, which no clock step does: a new boot
+	# with the same boot id, as when a container's service reads the host's.
+	# vellipo shows it as one before the recorder's run, and the run records it.
+	shown=$(vellipo_rows 30)
+	[ "$shown" = 2 ] || fail "the real vellipo shows $shown rows after the uptime fell"
+	old_time=$(btime 120)
+	unshare -T --boottime 30 "$RECORDER" -f "$store" </dev/null 2>"$work/err" || fail "the run after the fall: status $?"
+	lines=$(grep -c . "$store")
+	[ "$lines" = 2 ] || fail "the uptime fell: $lines lines: $(cat "$store")"
+	grep -q "^[0-9]*:$(btime 30):" "$store" || fail "the uptime fell: the new boot is not at $(btime 30): $(cat "$store")"
+	[ "$(grep -E '^[0-9]+ (un)?clean$' "$store.ends")" = "$old_time unclean" ] || fail "the uptime fell: ends $(cat "$store.ends")"
+	[ "$(grep -c 'the uptime fell from .* under one boot id' "$work/err")" = 1 ] &&
+		[ "$(grep -c . "$work/err")" = 1 ] || fail "the uptime fell: standard error: $(cat "$work/err")"
+	unshare -T --boottime 30 "$RECORDER" -f "$store" </dev/null 2>"$work/err" || fail "the next run: status $?"
+	[ -s "$work/err" ] && fail "the next run said: $(cat "$work/err")"
+	[ "$(grep -c . "$store")" = 2 ] || fail "the next run: $(cat "$store")"
+fi
 
 [ "$failed" = 0 ] || exit 1
 echo "boot id: all cases passed"

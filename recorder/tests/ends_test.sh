@@ -32,33 +32,64 @@ ends() {
 
 # --- ends ---------------------------------------------------------------------
 boot a 1600000000 300
-ends "a running boot" ""
+ends "a running boot" "1600000000 id a
+1600000000 source recorder"
 boot a 1600000000 3600 --shutdown
-ends "a clean end" "1600000000 clean"
+ends "a clean end" "1600000000 id a
+1600000000 source recorder
+1600000000 clean"
 [ "$(cat "$store")" = "3600:1600000000:Linux 6.1.0-test" ] || fail "the shutdown run: $(cat "$store")"
 cp "$store" "$work/before"
 boot a 1600000000 3600 --shutdown
-ends "a shutdown run twice" "1600000000 clean"
+ends "a shutdown run twice" "1600000000 id a
+1600000000 source recorder
+1600000000 clean"
 cmp -s "$store" "$work/before" || fail "a second shutdown run changed the store"
 
 boot b 1600010000 60
-ends "the next boot" "1600000000 clean"
+ends "the next boot" "1600000000 id a
+1600000000 source recorder
+1600000000 clean
+1600010000 id b
+1600010000 source recorder"
 boot b 1600010000 7200
 boot c 1600020000 100
-ends "a crash: a new boot id with no shutdown run" "1600000000 clean
-1600010000 unclean"
+ends "a crash: a new boot id with no shutdown run" "1600000000 id a
+1600000000 source recorder
+1600000000 clean
+1600010000 id b
+1600010000 source recorder
+1600010000 unclean
+1600020000 id c
+1600020000 source recorder"
 boot c 1600020000 100 --shutdown
 boot d 1600030000 10
-ends "a clean end after a crash" "1600000000 clean
+ends "a clean end after a crash" "1600000000 id a
+1600000000 source recorder
+1600000000 clean
+1600010000 id b
+1600010000 source recorder
 1600010000 unclean
-1600020000 clean"
+1600020000 id c
+1600020000 source recorder
+1600020000 clean
+1600030000 id d
+1600030000 source recorder"
 
 # A clock step after the shutdown run takes the clean end along.
 boot d 1600030000 20 --shutdown
 boot d 1600030500 25
-ends "an end moved with its record" "1600000000 clean
+ends "an end moved with its record" "1600000000 id a
+1600000000 source recorder
+1600000000 clean
+1600010000 id b
+1600010000 source recorder
 1600010000 unclean
+1600020000 id c
+1600020000 source recorder
 1600020000 clean
+1600030500 id d
+1600030500 source recorder
 1600030500 clean"
 
 # The time each boot spent suspended, where the system tells it: the
@@ -69,14 +100,24 @@ CORVANE_TEST_SUSPENDED=40 boot g 1600000000 1000
 [ "$(cat "$store.boot")" = "g 1600000000 1000 1000 40" ] || fail "suspended: the mark: $(cat "$store.boot")"
 CORVANE_TEST_SUSPENDED=90 boot g 1600000000 1100
 CORVANE_TEST_SUSPENDED=0 boot h 1600010000 100
-ends "a crashed boot's suspended time" "1600000000 suspended 90
-1600000000 unclean"
+ends "a crashed boot's suspended time" "1600000000 id g
+1600000000 source recorder
+1600000000 suspended 90
+1600000000 unclean
+1600010000 id h
+1600010000 source recorder"
 CORVANE_TEST_SUSPENDED=30 boot h 1600010000 200 --shutdown
 boot i 1600020000 100
-ends "a clean end's suspended time" "1600000000 suspended 90
+ends "a clean end's suspended time" "1600000000 id g
+1600000000 source recorder
+1600000000 suspended 90
 1600000000 unclean
+1600010000 id h
+1600010000 source recorder
 1600010000 suspended 30
-1600010000 clean"
+1600010000 clean
+1600020000 id i
+1600020000 source recorder"
 # The export and --status tell them, the running boot's as the system tells
 # it now; a boot whose time suspended nobody noted has none.
 printf '500:1590000000:Linux old\n' >>"$store"
@@ -98,9 +139,14 @@ view() {
 rm -f "$store"*
 printf '3600:1500000000:Linux old\n' >"$store"
 boot e 1600000000 100
-ends "no ends file" ""
+ends "no ends file" "1600000000 id e
+1600000000 source recorder"
 boot f 1600100000 100
-ends "a crash in a store that had no ends file" "1600000000 unclean"
+ends "a crash in a store that had no ends file" "1600000000 id e
+1600000000 source recorder
+1600000000 unclean
+1600100000 id f
+1600100000 source recorder"
 
 # Lines of the ends file that cannot be read are kept as they were.
 printf '# ends\n1600000000 unclean\nnot an end\n' >"$store.ends"
@@ -108,6 +154,8 @@ boot f 1600100000 200 --shutdown
 ends "lines kept" "# ends
 not an end
 1600000000 unclean
+1600100000 id f
+1600100000 source recorder
 1600100000 clean"
 
 # An ends file that is not a plain file ends the run, the store untouched.

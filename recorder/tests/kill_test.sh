@@ -97,6 +97,11 @@ killed "the run at shutdown" 1100 a 1700000000 1200 --shutdown
 # A crash: the next boot's first run, its boot time after the old one's.
 killed "a new boot's first run" 1100 b 1700010000 50
 [ "$(uptime_of 1700000000)" = 1100 ] || fail "the crashed boot's uptime: $(uptime_of 1700000000)"
-[ "$(cat "$store.ends")" = "1700000000 unclean" ] || fail "the crashed boot's end: $(cat "$store.ends")"
+# Each boot with its id and source; the crashed one with its end.
+[ "$(cat "$store.ends")" = "1700000000 id a
+1700000000 source recorder
+1700000000 unclean
+1700010000 id b
+1700010000 source recorder" ] || fail "the crashed boot's end: $(cat "$store.ends")"
 
 exit "$failed"

@@ -1,0 +1,35 @@
+// past_boot.cpp - the names of the sources of a boot's record.
+#include "recorder/history/past_boot.h"
+
+namespace
+{
+
+struct named_source {
+	boot_source source;
+	const char *name;
+};
+
+constexpr named_source source_names[] = {
+    {boot_source::recorder, "recorder"},
+    {boot_source::journal, "journal"},
+    {boot_source::wtmpdb, "wtmpdb"},
+    {boot_source::wtmp, "wtmp"},
+};
+
+} // namespace
+
+const char *source_name(boot_source source)
+{
+	for (const named_source &s : source_names)
+		if (s.source == source)
+			return s.name;
+	return "";
+}
+
+boot_source source_named(const std::string &name)
+{
+	for (const named_source &s : source_names)
+		if (name == s.name)
+			return s.source;
+	return boot_source::unknown;
+}
