@@ -9,6 +9,7 @@
 #include <paths.h>
 #include <sys/stat.h>
 
+#include "corvane_store.h"
 #include "recorder/history/merge_history.h"
 #include "recorder/history/wtmp_history.h"
 #if CORVANE_RECORD_JOURNAL
@@ -38,6 +39,13 @@ constexpr const char *system_wtmpdb = "/var/lib/wtmpdb/wtmp.db";
 constexpr const char *system_journals[] = {"/var/log/journal", "/run/log/journal"};
 
 #if CORVANE_RECORD_JOURNAL
+// The journal as this run reads it: inside a container, a boot that the
+// kernel wrote nothing of is a container's.
+history_status read_journal(const char *path, std::vector<past_boot> &boots, std::string *err)
+{
+	return read_journal_history(path, boots, err, *read_container_sign() != '\0');
+}
+
 // Whether the system keeps a journal.
 bool system_journal_exists()
 {
@@ -59,7 +67,7 @@ struct source {
 
 const source sources[] = {
 #if CORVANE_RECORD_JOURNAL
-    {history_kind::journal, "the journal", nullptr, read_journal_history},
+    {history_kind::journal, "the journal", nullptr, read_journal},
 #else
     {history_kind::journal, "the journal", nullptr, nullptr},
 #endif

@@ -160,7 +160,7 @@ constexpr std::string_view detected = "Detected virtualization ";
 
 // Whether PID 1 of the boot found itself in a container, among its first
 // messages.
-int in_container(sd_journal *j, const std::string &id, bool &container)
+int detected_container(sd_journal *j, const std::string &id, bool &container)
 {
 	container = false;
 	int r = first_of_boot(j, id, {"_PID=1"});
@@ -205,8 +205,8 @@ int time_asleep(sd_journal *j, const std::string &id, int64_t &suspended)
 }
 
 // What the journal holds of the boot of the id: 1, or 0 when it holds no
-// entry of it.
-int read_boot(sd_journal *j, const std::string &id, journal_boot &boot)
+// entry of it.  in_container: the import runs inside a container.
+int read_boot(sd_journal *j, const std::string &id, bool in_container, journal_boot &boot)
 {
 	int r = first_of_boot(j, id, {});
 	if (r <= 0)
@@ -228,8 +228,10 @@ int read_boot(sd_journal *j, const std::string &id, journal_boot &boot)
 	boot.logind_shutdown = r > 0;
 	bool kernel = false;
 	TRY(version_message(j, id, boot.version_message, kernel));
-	if (!kernel)
-		TRY(in_container(j, id, boot.container));
+	if (!kernel && in_container)
+		boot.container = true;
+	else if (!kernel)
+		TRY(detected_container(j, id, boot.container));
 	TRY(time_asleep(j, id, boot.suspended));
 	return 1;
 }
@@ -244,14 +246,15 @@ std::string running_boot_id()
 	return sd_id128_to_string(id, text);
 }
 
-int read_journal(sd_journal *j, std::vector<past_boot> &boots, history_status &status)
+int read_journal(sd_journal *j, bool in_container, std::vector<past_boot> &boots,
+                 history_status &status)
 {
 	std::vector<std::string> ids;
 	TRY(list_boot_ids(j, ids));
 	std::vector<journal_boot> found;
 	for (const std::string &id : ids) {
 		journal_boot boot = {};
-		int r = read_boot(j, id, boot);
+		int r = read_boot(j, id, in_container, boot);
 		TRY(r);
 		if (r > 0)
 			found.push_back(boot);
@@ -314,7 +317,7 @@ std::vector<past_boot> boots_of_journal(const std::vector<journal_boot> &boots,
 }
 
 history_status read_journal_history(const char *path, std::vector<past_boot> &boots,
-                                    std::string *err)
+                                    std::string *err, bool in_container)
 {
 	auto unreadable = [&](int error) {
 		*err = std::string("cannot read ") + (path ? path : "the journal") + ": " +
@@ -340,6 +343,6 @@ history_status read_journal_history(const char *path, std::vector<past_boot> &bo
 		return unreadable(-r);
 	journal_ptr j(opened);
 	history_status status = history_status::empty;
-	r = read_journal(j.get(), boots, status);
+	r = read_journal(j.get(), in_container, boots, status);
 	return r < 0 ? unreadable(-r) : status;
 }

@@ -46,10 +46,13 @@ std::vector<past_boot> boots_of_journal(const std::vector<journal_boot> &boots,
 // the time since the boot, between systemd-sleep's "Entering sleep state"
 // and "System returned from sleep state." (message ids
 // 6bbd95ee977941e497c48be27c254128 and 8811e6df2a8e40f58a94cea26f8ebf14).
-// A container's boot (PID 1 logged "Detected virtualization NAME." with the
-// name of a container, such as systemd-nspawn, lxc or docker, and the kernel
-// logged nothing of it) has the host's time since the host's boot: it
-// started at its first entry's wall clock.
+// A container's boot has the host's time since the host's boot: it started
+// at its first entry's wall clock.  A boot is a container's when the kernel
+// wrote none of its entries (a container cannot read the kernel's log) and
+// either the import runs inside a container (in_container: its own journal)
+// or PID 1 logged "Detected virtualization NAME." with the name of a
+// container, such as systemd-nspawn, lxc or docker (a message that a
+// container's journal keeps only where it was up before PID 1 spoke).
 // Its release is the word after "Linux version " in the kernel's first
 // such message, cut as cut_release tells (history_values.h), else "".  Its
 // end is clean when PID 1's "Reached target shutdown.target" (message id
@@ -61,6 +64,6 @@ std::vector<past_boot> boots_of_journal(const std::vector<journal_boot> &boots,
 // A journal that cannot be read gives unreadable, with the message that
 // names path (or "the journal") in err.
 history_status read_journal_history(const char *path, std::vector<past_boot> &boots,
-                                    std::string *err);
+                                    std::string *err, bool in_container = false);
 
 #endif // CORVANE_RECORD_JOURNAL_HISTORY_H

@@ -64,11 +64,12 @@ struct journal_history_test : ::testing::Test {
 		history_test::run(tool + " -o " + file + " - 2>/dev/null", export_text);
 	}
 
-	std::vector<past_boot> read(const char *path, history_status expected)
+	std::vector<past_boot> read(const char *path, history_status expected,
+	                            bool in_container = false)
 	{
 		std::vector<past_boot> boots;
 		std::string err;
-		EXPECT_EQ(read_journal_history(path, boots, &err), expected) << err;
+		EXPECT_EQ(read_journal_history(path, boots, &err, in_container), expected) << err;
 		return boots;
 	}
 };
@@ -154,6 +155,15 @@ TEST_F(journal_history_test, dates_each_boot_by_the_clock_of_its_last_entries)
 	ASSERT_EQ(last_entry.size(), expected.size()) << listed;
 	for (const past_boot &b : expected)
 		EXPECT_EQ(last_entry[b.boot_id], b.boot_time + b.uptime) << b.boot_id;
+
+	// Read inside a container, whose journal cannot hold the kernel's
+	// messages, every boot without them is a container's, dated by its
+	// own entries' clock; the boots of a kernel are as before.
+	expected[1].boot_time = 1700007200;
+	expected[1].uptime = 1800;
+	expected[5].boot_time = 1700020000;
+	expected[5].uptime = 0;
+	EXPECT_EQ(read(file.c_str(), history_status::read, true), expected);
 }
 
 TEST_F(journal_history_test, tells_a_missing_an_empty_and_an_unreadable_journal)
