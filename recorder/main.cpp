@@ -310,6 +310,16 @@ int record_without_running_boot(const options &opts, const store_names &store,
 	             opts.metrics || opts.svg ? ", no metrics and no picture written" : "");
 	if (history.empty())
 		return 0;
+	// No boot to import: the root's files stay as they are, not even a
+	// lock file made.
+	bool any = false;
+	for (const history_read &read : history)
+		any = any || !read.boots.empty();
+	if (!any) {
+		std::fprintf(opts.dry_run ? stderr : stdout, "%s\n",
+		             history_summary(history).c_str());
+		return 0;
+	}
 	std::string err;
 	check(check_plain_store(store, &err), err);
 	int lock = -1;

@@ -12,9 +12,11 @@ enum class root_state {
 	unknown, // cannot be told: no /proc mounted (no PID 1 in it)
 };
 
-// Compares the root of PID 1, proc + "/1/root" (proc is "/proc" but for
-// the tests), with this process's own "/".  A process that may not look at
-// PID 1's root (a user's run) takes its root for the running system's.
+// Compares the mount at the root of PID 1, as proc + "/1/mountinfo" tells
+// it (proc is "/proc" but for the tests), with the one at this process's
+// own, as proc + "/self/mountinfo" does.  A process that may not read PID
+// 1's (a user's run where /proc hides other users' processes) takes its
+// root for the running system's.
 root_state running_root(const std::string &proc = "/proc");
 
 // Why a run in root records no running boot: a line for a message.

@@ -3,7 +3,12 @@
 # copy of the sources, lintian finds no error and no warning that is not
 # overridden, apt-get installs it, /usr/bin/vellipo runs, the recorder writes
 # the real store, the units are enabled, and apt-get purge takes everything
-# away again, the store and its folder too.
+# away again, the store and its folder too.  Then the package installed into
+# a root that is being made, as an image build does it (chroot ROOT apt-get
+# install ./vellipo_*.deb; a fresh root of tests/debian_root.sh): without
+# /proc and with the host's /proc mounted, the install says nothing, fails
+# not, and leaves no record and no boot mark of the build machine's boot;
+# a store that the root held already keeps its lines.
 #
 #   package_test.sh SOURCE_DIR
 #
@@ -124,5 +129,61 @@ done <"$work/files"
 [ -e "$store_dir" ] && fail "$store_dir is left after the purge: $(ls -A "$store_dir")"
 names | comm -13 "$work/names-before" - >"$work/left"
 [ -s "$work/left" ] && fail "left after the purge: $(cat "$work/left")"
-[ "$failed" = 0 ] && echo "the package builds, installs, runs and purges cleanly"
+# --- a root being made -------------------------------------------------------
+tarball=$(bash "$source_dir/tests/debian_root.sh" image-build libsqlite3-0 libsystemd0)
+case $? in
+0) ;;
+77) skip_test "mmdebstrap is not installed: $tarball" ;;
+*) fail "no fresh root: $tarball" ;;
+esac
+if [ -s "$tarball" ]; then
+	root="$work/root"
+	# in_root [--proc] COMMAND...: the command in the root, in a mount
+	# namespace of the test's own; --proc mounts the host's /proc there
+	# first, as mmdebstrap does, so that PID 1 is the host's.
+	in_root() {
+		local proc=no
+		[ "$1" = --proc ] && proc=yes && shift
+		unshare --mount --propagation private sh -c '
+			root=$1 proc=$2
+			shift 2
+			[ "$proc" = no ] || mount -t proc proc "$root/proc"
+			exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+				DEBIAN_FRONTEND=noninteractive "$@"' sh "$root" "$proc" "$@"
+	}
+	for proc in no yes; do
+		rm -rf --one-file-system "$root"
+		mkdir "$root" && tar -xf "$tarball" -C "$root" || fail "cannot unpack $tarball"
+		cp "$deb" "$root/tmp/"
+		mount_option=()
+		[ "$proc" = yes ] && mount_option=(--proc)
+		name="an install into a root being made (/proc mounted: $proc)"
+		in_root "${mount_option[@]}" apt-get install -y -qq --no-install-recommends \
+			"/tmp/$(basename "$deb")" >"$work/root-install.log" 2>&1 ||
+			fail "$name failed: $(cat "$work/root-install.log")"
+		said=$(grep -i 'corvane' "$work/root-install.log" | grep -v '^Setting up\|^Unpacking\|^Selecting\|^Preparing')
+		[ -z "$said" ] || fail "$name said: $said"
+		[ -e "$root/var/lib/corvane" ] || fail "$name made no store folder"
+		left=$(find "$root/var/lib/corvane" -mindepth 1 | sed "s|^$root||" | tr '\n' ' ')
+		[ -z "$left" ] || fail "$name left $left"
+		# A store that the root held already keeps its lines, and the
+		# recorder run by hand in the root says why it records nothing.
+		printf '3823:1797145721:Linux 6.1.0-build-host\n' >"$root/var/lib/corvane/records"
+		cp "$root/var/lib/corvane/records" "$work/root-store"
+		in_root "${mount_option[@]}" corvane-record >"$work/root-run" 2>&1 ||
+			fail "$name: corvane-record failed: $(cat "$work/root-run")"
+		cmp -s "$root/var/lib/corvane/records" "$work/root-store" ||
+			fail "$name: the root's store changed: $(cat "$root/var/lib/corvane/records")"
+		[ -e "$root/var/lib/corvane/records.boot" ] && fail "$name: a boot mark: $(cat "$root/var/lib/corvane/records.boot")"
+		if [ "$proc" = yes ]; then
+			want="corvane-record: this root is not the running system's (PID 1 runs in another: a chroot): no running boot recorded"
+		else
+			want="corvane-record: this root may not be the running system's (/proc is not mounted): no running boot recorded"
+		fi
+		[ "$(cat "$work/root-run")" = "$want" ] || fail "$name: corvane-record said: $(cat "$work/root-run")"
+	done
+	rm -rf --one-file-system "$root"
+fi
+
+[ "$failed" = 0 ] && echo "the package builds, installs, runs and purges cleanly, and records nothing in a root being made"
 exit "$failed"
