@@ -25,6 +25,9 @@ struct fixture {
 	{
 		ends.ends[1793490000] = boot_end::clean;
 		ends.ends[1793500000] = boot_end::unclean;
+		ends.ids[1793490000] = "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9";
+		ends.sources[1793490000] = boot_source::journal;
+		ends.sources[1793520000] = boot_source::wtmp;
 	}
 	std::vector<boot_row> rows(const time_range &range = {})
 	{
@@ -38,14 +41,28 @@ TEST(export, csv_whole)
 	EXPECT_EQ(export_csv(f.rows()),
 	          "boot_id,start,start_utc,end,end_utc,uptime,downtime,ended,system,source,"
 	          "suspended\r\n"
-	          ",1793490000,2026-10-31T23:40:00Z,1793491000,2026-10-31T23:56:40Z,1000,0,"
-	          "clean,Linux 6.0,,\r\n"
+	          "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9,1793490000,2026-10-31T23:40:00Z,"
+	          "1793491000,2026-10-31T23:56:40Z,1000,0,clean,Linux 6.0,journal,\r\n"
 	          ",1793500000,2026-11-01T02:26:40Z,1793503600,2026-11-01T03:26:40Z,3600,9000,"
 	          "unclean,Linux 6.1,,\r\n"
 	          ",1793520000,2026-11-01T08:00:00Z,1793527200,2026-11-01T10:00:00Z,7200,16400,"
-	          "unknown,\"Linux \"\"6.1\"\", x\",,\r\n"
+	          "unknown,\"Linux \"\"6.1\"\", x\",wtmp,\r\n"
 	          "5b4c-id,1793530000,2026-11-01T10:46:40Z,1793530500,2026-11-01T10:55:00Z,500,"
 	          "2800,running,Linux 6.2,recorder,\r\n");
+}
+
+// The running boot comes last, also while its clock is behind: a step back
+// that the recorder has not seen yet dates it before an ended boot.
+TEST(export, lists_the_running_boot_last_while_its_clock_is_behind)
+{
+	history h{
+	    {1793520000, 7200, "ended"}, {1793510000, 500, "running"}, {1793490000, 1000, "old"}};
+	std::vector<boot_row> rows = boot_rows(h.list(), &h.recs[1], {}, "id", {});
+	ASSERT_EQ(rows.size(), 3U);
+	EXPECT_STREQ(rows[0].rec->sysinfo, "old");
+	EXPECT_STREQ(rows[1].rec->sysinfo, "ended");
+	EXPECT_STREQ(rows[2].rec->sysinfo, "running");
+	EXPECT_EQ(rows[2].outcome, boot_outcome::running);
 }
 
 TEST(export, json_lines_whole)
@@ -54,10 +71,10 @@ TEST(export, json_lines_whole)
 	std::vector<boot_row> rows = f.rows();
 	rows.erase(rows.begin() + 1, rows.begin() + 3);
 	EXPECT_EQ(export_json_lines(rows),
-	          "{\"boot_id\":null,\"start\":1793490000,\"start_utc\":\"2026-10-31T23:40:00Z\","
-	          "\"end\":1793491000,\"end_utc\":\"2026-10-31T23:56:40Z\",\"uptime\":1000,"
-	          "\"downtime\":0,\"ended\":\"clean\",\"system\":\"Linux 6.0\",\"source\":null,"
-	          "\"suspended\":null}\n"
+	          "{\"boot_id\":\"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9\",\"start\":1793490000,"
+	          "\"start_utc\":\"2026-10-31T23:40:00Z\",\"end\":1793491000,\"end_utc\":"
+	          "\"2026-10-31T23:56:40Z\",\"uptime\":1000,\"downtime\":0,\"ended\":\"clean\","
+	          "\"system\":\"Linux 6.0\",\"source\":\"journal\",\"suspended\":null}\n"
 	          "{\"boot_id\":\"5b4c-id\",\"start\":1793530000,\"start_utc\":"
 	          "\"2026-11-01T10:46:40Z\",\"end\":1793530500,\"end_utc\":"
 	          "\"2026-11-01T10:55:00Z\",\"uptime\":500,\"downtime\":2800,\"ended\":"

@@ -2,7 +2,10 @@
 # An import from the three history sources at once, made with their own
 # tools: a journal file (systemd-journal-remote), a login database (the
 # sqlite3 shell) and a login accounting file; the merged boots in the store
-# and the summary, whole, and a second import that adds nothing.
+# and the summary, whole, and a second import that adds nothing.  Then a
+# journal whose boots begin with entries dated years off (a battery clock in
+# 2031, a board's in 2000) and then step: each boot once, at its true start,
+# and a store that the recorder kept through those boots gains nothing.
 #
 # Run by CTest with RECORDER, DOUBLE_DIR and WTMP_WRITER in the environment;
 # exits 77 (skipped) when a tool is missing or the recorder was built without
@@ -30,11 +33,12 @@ if "$RECORDER" -n -f "$work/probe" --journal="$work/none" --wtmpdb="$work/none" 
 fi
 
 # entry BOOT_ID REALTIME MONOTONIC [FIELD...]: an entry in the export format,
-# times in seconds.
+# times in seconds; its message is "up" unless a field gives one.
 entry() {
 	printf '__REALTIME_TIMESTAMP=%s000000\n__MONOTONIC_TIMESTAMP=%s000000\n_BOOT_ID=%s\n' "$2" "$3" "$1"
 	shift 3
-	printf '%s\n' "MESSAGE=up" "$@"
+	[[ " $* " == *" MESSAGE="* ]] || echo "MESSAGE=up"
+	printf '%s\n' "$@"
 	echo
 }
 a=0a1b2c3d4e5f60718293a4b5c6d7e8f9 b=1b2c3d4e5f60718293a4b5c6d7e8f90a c=2c3d4e5f60718293a4b5c6d7e8f90a1b
@@ -90,6 +94,43 @@ echo "not a database" >"$work/bad.db"
 [ $? = 1 ] && grep -q "^corvane-record: cannot read $work/bad.db: " "$work/err" ||
 	fail "unreadable database: $(cat "$work/err")"
 cmp -s "$store" "$work/before" || fail "unreadable database: the store changed"
+
+# --- battery clocks wrong at boot ------------------------------------------------
+d=3d4e5f60718293a4b5c6d7e8f90a1b2c e=4e5f60718293a4b5c6d7e8f90a1b2c3d
+dashed() { sed -E 's/(.{8})(.{4})(.{4})(.{4})/\1-\2-\3-\4-/' <<<"$1"; }
+{
+	# A battery clock in 2031, set back by a time sync a minute into the
+	# boot, which was shut down.
+	entry $d 1950000001 1 _TRANSPORT=kernel "MESSAGE=Linux version 6.1.0-31-amd64 #1"
+	entry $d 1950000060 60
+	entry $d 1700200061 61
+	entry $d 1700200600 600 $shutdown
+	# A board without a battery clock, which starts in 2000: the running
+	# boot.
+	entry $e 946684802 2 _TRANSPORT=kernel "MESSAGE=Linux version 6.1.0-31-amd64 #1"
+	entry $e 1700300030 30
+	entry $e 1700300500 500
+} | "$journal_remote" -o "$work/stepped.journal" - 2>/dev/null || fail "systemd-journal-remote"
+stepped=$work/stepped
+# The recorder through both boots: the first at shutdown, the second now.
+CORVANE_TEST_BOOT_ID=$(dashed $d) CORVANE_TEST_BOOT=1700200000 CORVANE_TEST_UPTIME=600 \
+	"$RECORDER" -f "$stepped" --shutdown </dev/null || fail "the recorder's run of boot d"
+export CORVANE_TEST_BOOT_ID=$(dashed $e) CORVANE_TEST_BOOT=1700300000 CORVANE_TEST_UPTIME=500
+"$RECORDER" -f "$stepped" </dev/null || fail "the recorder's run of boot e"
+"$RECORDER" -n -f "$stepped" --journal="$work/stepped.journal" >"$work/out" 2>"$work/err" ||
+	fail "-n -i on the recorder's store: $(cat "$work/err")"
+[ "$(cat "$work/err")" = "imported 0 boots from $work/stepped.journal, 2 already recorded, skipped 0 that could not be bounded" ] &&
+	cmp -s "$work/out" "$stepped" || fail "-n -i on the recorder's store: $(cat "$work/out" "$work/err")"
+# The journal alone: each boot at its true start, with its id and source.
+"$RECORDER" -f "$work/journal-only" --journal="$work/stepped.journal" >"$work/out" 2>"$work/err" ||
+	fail "the import of the stepped journal: $(cat "$work/err")"
+[ "$(cat "$work/journal-only")" = "600:1700200000:Linux 6.1.0-31-amd64
+500:1700300000:Linux 6.1.0-test" ] || fail "the import of the stepped journal: $(cat "$work/journal-only")"
+[ "$(cat "$work/journal-only.ends")" = "1700200000 id $(dashed $d)
+1700200000 source journal
+1700200000 clean
+1700300000 id $(dashed $e)
+1700300000 source recorder" ] || fail "the import of the stepped journal: ends $(cat "$work/journal-only.ends")"
 
 [ "$failed" = 0 ] && echo "sources: all passed"
 exit "$failed"
