@@ -23,7 +23,6 @@
 #include "writing/move_urec.h"
 #include "writing/replace_file.h"
 #include "store/open_store.h"
-#include "store/store_files.h"
 #include "store/store_line.h"
 
 namespace
@@ -233,12 +232,6 @@ bool write_store(const store_files *files, int fd)
 }
 
 } // namespace
-
-extern "C" int write_records(int fd)
-{
-	return corvane::in_records_path(
-	    -1, [fd](const store_files *files) { return write_records_in(files, fd); });
-}
 
 extern "C" int write_records_in(const struct store_files *files, int fd)
 {

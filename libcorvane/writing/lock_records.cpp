@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include "corvane_store.h"
-#include "store/store_files.h"
 #include "writing/folders.h"
 #include "writing/replace_file.h"
 
@@ -201,19 +200,6 @@ extern "C" int lock_records_in(const struct store_files *files, long seconds)
 	return lock_or_enomem(files, seconds < 0 ? -1.0 : static_cast<double>(seconds));
 }
 
-extern "C" int lock_records(void)
-{
-	return corvane::in_records_path(
-	    -1, [](const store_files *files) { return lock_or_enomem(files, -1.0); });
-}
-
-extern "C" int lock_records_within(unsigned int seconds)
-{
-	return corvane::in_records_path(-1, [seconds](const store_files *files) {
-		return lock_or_enomem(files, static_cast<double>(seconds));
-	});
-}
-
 extern "C" long records_lock_holder_in(const struct store_files *files)
 {
 	try {
@@ -221,11 +207,6 @@ extern "C" long records_lock_holder_in(const struct store_files *files)
 	} catch (const std::bad_alloc &) {
 		return 0;
 	}
-}
-
-extern "C" long records_lock_holder(void)
-{
-	return corvane::in_records_path(0L, records_lock_holder_in);
 }
 
 extern "C" void unlock_records(int lock)

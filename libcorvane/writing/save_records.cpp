@@ -1,10 +1,9 @@
 // save_records.cpp - replacing the records store whole, with the text that
-// write_records makes (see replace_file.cpp for how a file is replaced).
+// write_records_in makes (see replace_file.cpp for how a file is replaced).
 #include <cerrno>
 #include <new>
 
 #include "corvane_store.h"
-#include "store/store_files.h"
 #include "writing/replace_file.h"
 
 extern "C" int save_records_in(const struct store_files *files)
@@ -19,9 +18,4 @@ extern "C" int save_records_in(const struct store_files *files)
 		errno = ENOMEM;
 		return -1;
 	}
-}
-
-extern "C" int save_records(void)
-{
-	return corvane::in_records_path(-1, save_records_in);
 }
