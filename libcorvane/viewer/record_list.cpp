@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "corvane_store.h"
-#include "internal.h"
-#include "writing/move_urec.h"
 #include "viewer/record_memory.h"
 
 // Head of the list of all records, the running boot's included; NULL until
@@ -20,17 +18,4 @@ extern "C" struct urec *add_urec(int64_t uptime, time_t boot_time, const char *s
 	rec->next = urec_list;
 	urec_list = rec;
 	return rec;
-}
-
-extern "C" void corvane_forget_records(void)
-{
-	urec *rec = urec_list;
-	while (rec) {
-		urec *next = rec->next;
-		corvane::free_urec(rec);
-		rec = next;
-	}
-	urec_list = nullptr;
-	corvane::forget_record_memory();
-	corvane::forget_moves();
 }
