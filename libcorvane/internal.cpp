@@ -5,7 +5,7 @@
 #include "corvane_store.h"
 #include "viewer/milestones.h"
 #include "viewer/record_memory.h"
-#include "writing/move_urec.h"
+#include "store/move_urec.h"
 
 extern "C" void corvane_forget_records(void)
 {

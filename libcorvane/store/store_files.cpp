@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "writing/folders.h"
-#include "writing/replace_file.h"
+#include "files/folders.h"
+#include "files/replace_file.h"
 
 #ifndef CORVANE_RECORDS_PATH
 #error "CORVANE_RECORDS_PATH must name the records store"

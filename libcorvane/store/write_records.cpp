@@ -20,9 +20,9 @@
 #include <unistd.h>
 
 #include "corvane_store.h"
-#include "writing/move_urec.h"
-#include "writing/replace_file.h"
-#include "store/open_store.h"
+#include "store/move_urec.h"
+#include "files/replace_file.h"
+#include "files/open_file.h"
 #include "store/store_line.h"
 
 namespace
@@ -190,7 +190,7 @@ bool take_line(output &out, std::vector<held> &boots, const char *line, std::siz
 bool copy_store(int in, output &out, std::vector<held> &boots)
 {
 	return corvane::split_store_lines(
-	    [in](char *buf, std::size_t room) { return corvane::read_store_bytes(in, buf, room); },
+	    [in](char *buf, std::size_t room) { return corvane::read_bytes(in, buf, room); },
 	    [&](const char *line, std::size_t len, bool newline) {
 		    return take_line(out, boots, line, len, newline);
 	    },
@@ -203,7 +203,7 @@ bool write_store(const store_files *files, int fd)
 	if (!list_boots(boots))
 		return false;
 	output out{fd, std::vector<char>(65536)};
-	int in = corvane::open_store(files->store);
+	int in = corvane::open_plain(files->store);
 	if (in < 0 && errno != ENOENT)
 		return false;
 	if (in >= 0) {

@@ -1,5 +1,5 @@
 // folders.cpp - the folder of the store, made when missing.
-#include "writing/folders.h"
+#include "files/folders.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
-// open_store.cpp - opening and reading the records store's file.
-#include "store/open_store.h"
+// open_file.cpp - opening a file to read it whole, and reading it.
+#include "files/open_file.h"
 
 #include <cerrno>
 
@@ -10,7 +10,7 @@
 namespace corvane
 {
 
-int open_store(const char *path)
+int open_plain(const char *path)
 {
 	int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 	if (fd < 0) {
@@ -38,7 +38,7 @@ int open_store(const char *path)
 	return fd;
 }
 
-long read_store_bytes(int fd, char *buf, std::size_t room)
+long read_bytes(int fd, char *buf, std::size_t room)
 {
 	ssize_t got;
 	do

@@ -20,8 +20,8 @@
 #include <unistd.h>
 
 #include "corvane_store.h"
-#include "writing/folders.h"
-#include "writing/replace_file.h"
+#include "files/folders.h"
+#include "files/replace_file.h"
 
 namespace corvane
 {

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "corvane_store.h"
-#include "store/open_store.h"
+#include "files/open_file.h"
 #include "store/store_files.h"
-#include "writing/boot_mark.h"
+#include "store/boot_mark.h"
 
 namespace
 {
@@ -149,14 +149,14 @@ extern "C" int read_boot_mark_in(const struct store_files *files, struct boot_ma
 	// Opened as the store is: without blocking, and only a plain
 	// file, so that a FIFO or a device named there cannot hang or
 	// feed the reader for ever.
-	int fd = corvane::open_store(files->boot_mark);
+	int fd = corvane::open_plain(files->boot_mark);
 	if (fd < 0)
 		return 0;
 	char text[max_mark + 1];
 	std::size_t len = 0;
 	bool ok = true;
 	while (len < sizeof text) {
-		long n = corvane::read_store_bytes(fd, text + len, sizeof text - len);
+		long n = corvane::read_bytes(fd, text + len, sizeof text - len);
 		if (n <= 0) {
 			ok = n == 0;
 			break;

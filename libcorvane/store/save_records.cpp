@@ -1,10 +1,11 @@
 // save_records.cpp - replacing the records store whole, with the text that
-// write_records_in makes (see replace_file.cpp for how a file is replaced).
+// write_records_in makes (see files/replace_file.cpp for how a file is
+// replaced).
 #include <cerrno>
 #include <new>
 
 #include "corvane_store.h"
-#include "writing/replace_file.h"
+#include "files/replace_file.h"
 
 extern "C" int save_records_in(const struct store_files *files)
 {
