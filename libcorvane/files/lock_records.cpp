@@ -25,6 +25,7 @@
 
 #include "corvane_store.h"
 #include "files/folders.h"
+#include "files/held.h"
 #include "files/replace_file.h"
 
 namespace
@@ -58,7 +59,9 @@ bool stray_name(const std::string &name, const std::string &head, std::string &s
 }
 
 // Takes away the strays of dead writers of the store: plain files only.
-// What cannot be taken away stays; the next writer tries again.
+// What cannot be taken away stays, and so does what a listing that fails
+// (readdir's error) leaves unseen; the next writer tries again.  Throws
+// std::bad_alloc when memory is short.
 void remove_strays(const store_files *files)
 {
 	std::string prefix = files->temp_prefix;
@@ -66,12 +69,12 @@ void remove_strays(const store_files *files)
 	std::string dir = slash == 0 ? "/" : prefix.substr(0, slash);
 	std::string head = prefix.substr(slash + 1); // ".BASE."
 	std::string base = head.substr(1, head.size() - 2);
-	DIR *d = opendir(dir.c_str());
+	corvane::held<DIR *> d(opendir(dir.c_str()));
 	if (!d)
 		return;
-	int dfd = dirfd(d);
+	int dfd = dirfd(d.get());
 	std::string suffix;
-	while (const struct dirent *entry = readdir(d)) {
+	while (const struct dirent *entry = readdir(d.get())) {
 		std::string name = entry->d_name;
 		if (!stray_name(name, head, suffix))
 			continue;
@@ -86,7 +89,6 @@ void remove_strays(const store_files *files)
 			continue;
 		unlinkat(dfd, name.c_str(), 0);
 	}
-	closedir(d);
 }
 
 // Opens (makes) the lock file of the store; -1 with errno set.  A store
@@ -140,24 +142,23 @@ bool take(int fd, double wait)
 	}
 }
 
+// Takes the lock: the descriptor, or -1 with errno set.  Until it is
+// returned, every way out lets go of what it took, the lock included: a
+// failure after the lock is taken (short memory while the strays are
+// listed) leaves it to the next writer, and the lock file without an id.
 int lock(const store_files *files, double wait)
 {
-	int fd = open_lock(files);
-	if (fd < 0)
+	corvane::held<int> fd(open_lock(files));
+	if (!fd || !take(fd.get(), wait))
 		return -1;
-	if (!take(fd, wait)) {
-		int error = errno;
-		close(fd);
-		errno = error;
-		return -1;
-	}
+	corvane::held<corvane::store_lock> lock(corvane::store_lock{fd.release()});
 	// The holder's process id, for the message of a writer that gives up
 	// waiting; a lock file that cannot hold it is still a lock.
 	std::string pid = std::to_string(static_cast<long>(getpid())) + "\n";
-	if (ftruncate(fd, 0) == 0)
-		corvane::write_all(fd, pid.data(), pid.size());
+	if (ftruncate(lock.get().fd, 0) == 0)
+		corvane::write_all(lock.get().fd, pid.data(), pid.size());
 	remove_strays(files);
-	return fd;
+	return lock.release().fd;
 }
 
 // lock, out of memory told as ENOMEM.
@@ -175,12 +176,11 @@ long holder(const store_files *files)
 {
 	if (files->resolve_error != 0)
 		return 0;
-	int fd = open(files->lock, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-	if (fd < 0)
+	corvane::held<int> fd(open(files->lock, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+	if (!fd)
 		return 0;
 	char text[24];
-	ssize_t n = read(fd, text, sizeof text - 1);
-	close(fd);
+	ssize_t n = read(fd.get(), text, sizeof text - 1);
 	long pid = 0;
 	for (ssize_t i = 0; i < n && text[i] != '\n'; i++) {
 		if (text[i] < '0' || text[i] > '9' || pid > 99999999)

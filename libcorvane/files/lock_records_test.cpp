@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -18,10 +21,33 @@
 #include "corvane_store.h"
 #include "test_support.h"
 
+// While listing_fails is set, this program's readdir, which the library
+// calls in the C library's place, runs out of memory: the listing of the
+// strays fails after the lock is taken, with the folder open.
+namespace
+{
+bool listing_fails = false;
+}
+
+extern "C" struct dirent *readdir(DIR *dir)
+{
+	if (listing_fails)
+		throw std::bad_alloc();
+	static auto next = reinterpret_cast<struct dirent *(*)(DIR *)>(dlsym(RTLD_NEXT, "readdir"));
+	return next(dir);
+}
+
 namespace
 {
 
 using corvane_test::folder_names;
+
+// The descriptors this process has open (the one that lists them aside,
+// the same on every call).
+std::set<std::string> open_descriptors()
+{
+	return folder_names("/proc/self/fd");
+}
 
 // Whether a byte can be read from fd within ms milliseconds.
 bool readable_within(int fd, int ms)
@@ -206,6 +232,34 @@ TEST_F(lock_test, takes_away_the_strays_of_dead_writers_and_nothing_else)
 		for (const std::string &name : strays)
 			corvane_test::write_file(dir.path + "/" + name, "half a store");
 	}
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(lock_test, lets_go_of_the_lock_and_the_folder_when_listing_the_strays_fails)
+{
+	corvane_test::write_file(dir.path + "/.records.Ab12Cz", "half a store");
+	std::size_t before = open_descriptors().size();
+	listing_fails = true;
+	errno = 0;
+	int lock = lock_records_in(files.get(), 0);
+	int error = errno;
+	listing_fails = false;
+	EXPECT_EQ(lock, -1);
+	EXPECT_EQ(error, ENOMEM);
+	// Neither the lock file nor the folder stays open, and the lock, let
+	// go of, names no holder.
+	EXPECT_EQ(open_descriptors().size(), before);
+	EXPECT_EQ(corvane_test::read_file(store + ".lock"), "");
+	EXPECT_EQ(records_lock_holder_in(files.get()), 0);
+	// So the next writer, this one again, takes it and the stray.
+	lock = lock_records_in(files.get(), 0);
+	EXPECT_GE(lock, 0) << std::strerror(errno);
+	EXPECT_EQ(folder_names(dir.path), (std::set<std::string>{"records.lock"}));
+	unlock_records(lock);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include "corvane_store.h"
 #include "files/folders.h"
+#include "files/held.h"
 #include "files/replace_file.h"
 
 namespace corvane
@@ -89,14 +90,8 @@ bool set_mode_and_owner(int fd, const struct stat *old)
 // folder (EINVAL) keeps its entries its own way.
 bool flush_folder(const std::string &dir)
 {
-	int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (fd < 0)
-		return false;
-	bool ok = fsync(fd) == 0 || errno == EINVAL;
-	int error = errno;
-	close(fd);
-	errno = error;
-	return ok;
+	held<int> fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+	return fd && (fsync(fd.get()) == 0 || errno == EINVAL);
 }
 
 } // namespace
@@ -147,29 +142,19 @@ bool replace_whole(const std::string &given, const std::function<bool(int fd)> &
 	}
 
 	std::string base = path.substr(path.find_last_of('/') + 1);
-	std::string name = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-	std::vector<char> temp(name.begin(), name.end());
-	temp.push_back('\0');
-	int fd = mkostemp(temp.data(), O_CLOEXEC);
-	if (fd < 0)
+	std::string temp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
+	held<int> fd(mkostemp(temp.data(), O_CLOEXEC));
+	if (!fd)
 		return false;
-
-	bool ok = set_mode_and_owner(fd, exists ? &old : nullptr) && fill(fd) && fsync(fd) == 0;
-	int error = errno;
+	// The new file goes again on every way out but its rename.
+	held<new_file> made(new_file{std::move(temp)});
+	if (!set_mode_and_owner(fd.get(), exists ? &old : nullptr) || !fill(fd.get()) ||
+	    fsync(fd.get()) != 0)
+		return false;
 	// close reports what a delayed write could not store.
-	if (close(fd) != 0 && ok) {
-		ok = false;
-		error = errno;
-	}
-	if (ok && rename(temp.data(), path.c_str()) != 0) {
-		ok = false;
-		error = errno;
-	}
-	if (!ok) {
-		unlink(temp.data());
-		errno = error;
+	if (fd.let_go() != 0 || rename(made.get().path.c_str(), path.c_str()) != 0)
 		return false;
-	}
+	made.release();
 	return flush_folder(dir);
 }
 

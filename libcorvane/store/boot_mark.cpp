@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "corvane_store.h"
+#include "files/held.h"
 #include "files/open_file.h"
 #include "store/store_files.h"
 #include "store/boot_mark.h"
@@ -149,21 +150,20 @@ extern "C" int read_boot_mark_in(const struct store_files *files, struct boot_ma
 	// Opened as the store is: without blocking, and only a plain
 	// file, so that a FIFO or a device named there cannot hang or
 	// feed the reader for ever.
-	int fd = corvane::open_plain(files->boot_mark);
-	if (fd < 0)
+	corvane::held<int> fd(corvane::open_plain(files->boot_mark));
+	if (!fd)
 		return 0;
 	char text[max_mark + 1];
 	std::size_t len = 0;
 	bool ok = true;
 	while (len < sizeof text) {
-		long n = corvane::read_bytes(fd, text + len, sizeof text - len);
+		long n = corvane::read_bytes(fd.get(), text + len, sizeof text - len);
 		if (n <= 0) {
 			ok = n == 0;
 			break;
 		}
 		len += static_cast<std::size_t>(n);
 	}
-	close(fd);
 	boot_mark read = {};
 	boot_mark_figures told = {-1, -1, -1};
 	if (!ok || len > max_mark || !parse_mark(text, len, read, told))

@@ -14,8 +14,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include <unistd.h>
-
+#include "files/held.h"
 #include "files/open_file.h"
 #include "store/store_line.h"
 
@@ -30,21 +29,11 @@ namespace corvane
 // where it happens.
 template <typename Take> int read_store(const char *path, Take take)
 {
-	int fd = open_plain(path);
-	if (fd < 0)
+	held<int> fd(open_plain(path));
+	if (!fd)
 		return errno == ENOENT ? 0 : -1;
-	struct closer {
-		int fd;
-		~closer()
-		{
-			int error = errno;
-			close(fd);
-			errno = error;
-		}
-	} close_at_exit{fd};
-
 	bool whole = split_store_lines(
-	    [fd](char *buf, std::size_t room) { return read_bytes(fd, buf, room); },
+	    [&fd](char *buf, std::size_t room) { return read_bytes(fd.get(), buf, room); },
 	    [&](const char *line, std::size_t len, bool) {
 		    stored_boot boot;
 		    if (read_store_line(line, len, boot))

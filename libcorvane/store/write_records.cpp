@@ -22,6 +22,7 @@
 #include "corvane_store.h"
 #include "store/move_urec.h"
 #include "files/replace_file.h"
+#include "files/held.h"
 #include "files/open_file.h"
 #include "store/store_line.h"
 
@@ -63,7 +64,7 @@ bool put(output &out, const char *data, std::size_t len)
 }
 
 // A boot of the list to store, and whether a line of the store has taken it.
-struct held {
+struct listed_boot {
 	const urec *rec;
 	bool taken;
 };
@@ -82,7 +83,7 @@ bool storable(const urec *rec)
 // The boots of urec_list by boot time, one record each: of several with one
 // boot time, the longest, the first in the list on a tie.  false, with errno
 // EINVAL, when a record cannot be stored.
-bool list_boots(std::vector<held> &boots)
+bool list_boots(std::vector<listed_boot> &boots)
 {
 	for (const urec *rec = urec_list; rec; rec = rec->next) {
 		if (!storable(rec)) {
@@ -91,11 +92,12 @@ bool list_boots(std::vector<held> &boots)
 		}
 		boots.push_back({rec, false});
 	}
-	std::stable_sort(boots.begin(), boots.end(), [](const held &a, const held &b) {
-		return a.rec->boot_time < b.rec->boot_time;
-	});
+	std::stable_sort(boots.begin(), boots.end(),
+	                 [](const listed_boot &a, const listed_boot &b) {
+		                 return a.rec->boot_time < b.rec->boot_time;
+	                 });
 	std::size_t out = 0;
-	for (const held &h : boots) {
+	for (const listed_boot &h : boots) {
 		if (out > 0 && boots[out - 1].rec->boot_time == h.rec->boot_time) {
 			if (h.rec->uptime > boots[out - 1].rec->uptime)
 				boots[out - 1] = h;
@@ -107,12 +109,12 @@ bool list_boots(std::vector<held> &boots)
 	return true;
 }
 
-held *find_boot(std::vector<held> &boots, int64_t boot_time)
+listed_boot *find_boot(std::vector<listed_boot> &boots, int64_t boot_time)
 {
-	auto it =
-	    std::lower_bound(boots.begin(), boots.end(), boot_time, [](const held &h, int64_t t) {
-		    return static_cast<int64_t>(h.rec->boot_time) < t;
-	    });
+	auto it = std::lower_bound(boots.begin(), boots.end(), boot_time,
+	                           [](const listed_boot &h, int64_t t) {
+		                           return static_cast<int64_t>(h.rec->boot_time) < t;
+	                           });
 	if (it == boots.end() || static_cast<int64_t>(it->rec->boot_time) != boot_time)
 		return nullptr;
 	return &*it;
@@ -141,12 +143,12 @@ bool put_record(output &out, int64_t uptime, int64_t boot_time, const char *text
 
 // One line of the old store, without its '\n' (newline tells whether it had
 // one), as it goes into the new store.
-bool take_line(output &out, std::vector<held> &boots, const char *line, std::size_t len,
+bool take_line(output &out, std::vector<listed_boot> &boots, const char *line, std::size_t len,
                bool newline)
 {
 	auto as_it_was = [&] { return put(out, line, len) && (!newline || put(out, "\n", 1)); };
 	corvane::stored_boot stored;
-	held *h = nullptr;
+	listed_boot *h = nullptr;
 	if (corvane::read_store_line(line, len, stored)) {
 		h = find_boot(boots, stored.boot_time);
 		// The old line of a record moved to another boot time.
@@ -187,7 +189,7 @@ bool take_line(output &out, std::vector<held> &boots, const char *line, std::siz
 
 // Copies the store open as in to out, line by line, through take_line; a
 // line too long to read is copied as it is.
-bool copy_store(int in, output &out, std::vector<held> &boots)
+bool copy_store(int in, output &out, std::vector<listed_boot> &boots)
 {
 	return corvane::split_store_lines(
 	    [in](char *buf, std::size_t room) { return corvane::read_bytes(in, buf, room); },
@@ -199,26 +201,19 @@ bool copy_store(int in, output &out, std::vector<held> &boots)
 
 bool write_store(const store_files *files, int fd)
 {
-	std::vector<held> boots;
+	std::vector<listed_boot> boots;
 	if (!list_boots(boots))
 		return false;
 	output out{fd, std::vector<char>(65536)};
-	int in = corvane::open_plain(files->store);
-	if (in < 0 && errno != ENOENT)
+	corvane::held<int> in(corvane::open_plain(files->store));
+	if (!in && errno != ENOENT)
 		return false;
-	if (in >= 0) {
-		bool copied = copy_store(in, out, boots);
-		int error = errno;
-		close(in);
-		if (!copied) {
-			errno = error;
-			return false;
-		}
-	}
-	// The boots that no line held, oldest first, after a line end for a
+	if (in && !copy_store(in.get(), out, boots))
+		return false;
+	// The boots that no line listed_boot, oldest first, after a line end for a
 	// last line that lacked one.
 	bool first = true;
-	for (const held &h : boots) {
+	for (const listed_boot &h : boots) {
 		if (h.taken)
 			continue;
 		if (first && out.last != '\n' && !put(out, "\n", 1))
