@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 	fuzz::put_file(mark_file, data, size);
 	boot_mark mark;
 	boot_mark_figures figures;
-	int read = read_boot_mark_in(&files, &mark, &figures);
+	bool read = read_boot_mark_in(&files, &mark, &figures) == 0;
 	boot_mark plain;
-	fuzz::check(read_boot_mark_in(&files, &plain, nullptr) == read,
+	fuzz::check((read_boot_mark_in(&files, &plain, nullptr) == 0) == read,
 	            "the reader without figures disagrees");
 	if (read) {
 		fuzz::check(std::strcmp(plain.id, mark.id) == 0 &&
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 		if (saved == 0) {
 			boot_mark back;
 			boot_mark_figures back_figures;
-			fuzz::check(read_boot_mark_in(&files, &back, &back_figures) == 1,
+			fuzz::check(read_boot_mark_in(&files, &back, &back_figures) == 0,
 			            "a mark saved does not read back");
 			fuzz::check(std::strcmp(back.id, made.id) == 0 &&
 			                back.boot_time == made.boot_time &&

@@ -155,9 +155,11 @@ struct boot_mark_figures {
 };
 
 /* Reads the boot mark of the store that files names into mark, and its
- * figures into figures, which may be NULL.  1, or 0 with mark cleared and
- * every figure -1 when there is no mark or it cannot be read (not a plain
- * file, not exactly one line of the mark's form). */
+ * figures into figures, which may be NULL.  Returns 0, or -1 with errno set,
+ * mark then cleared and every figure -1: ENOENT when there is no mark,
+ * EINVAL when the file is not a mark (not exactly one line of the mark's
+ * form) or not a plain file (EISDIR for a folder), else the error of the
+ * open or the read. */
 int read_boot_mark_in(const struct store_files *files, struct boot_mark *mark,
                       struct boot_mark_figures *figures);
 

@@ -133,7 +133,7 @@ bool look_at_running_boot(const store_files &files, recorded_boot *recorded, std
 		return false;
 	}
 	recorded->marked =
-	    read_boot_mark_in(&files, &recorded->old_mark, &recorded->old_figures) != 0;
+	    read_boot_mark_in(&files, &recorded->old_mark, &recorded->old_figures) == 0;
 	return true;
 }
 

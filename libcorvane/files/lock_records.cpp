@@ -100,7 +100,7 @@ int open_lock(const store_files *files)
 		errno = files->resolve_error;
 		return -1;
 	}
-	if (!corvane::make_folders(corvane::folder_of(files->lock)))
+	if (corvane::make_folders(corvane::folder_of(files->lock)) != 0)
 		return -1;
 	return open(files->lock, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
 }
@@ -114,27 +114,28 @@ double now()
 }
 
 // Takes the flock on fd: waiting for ever when wait is negative, else for
-// wait seconds at most (EWOULDBLOCK when another holds it all that time).
-bool take(int fd, double wait)
+// wait seconds at most.  0, or -1 with errno set: EWOULDBLOCK when another
+// holds it all that time.
+int take(int fd, double wait)
 {
 	if (wait < 0) {
 		while (flock(fd, LOCK_EX) != 0)
 			if (errno != EINTR)
-				return false;
-		return true;
+				return -1;
+		return 0;
 	}
 	// flock cannot wait for a bounded time: it is asked again and again,
 	// without blocking, until the time is up.
 	double deadline = now() + wait;
 	for (;;) {
 		if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-			return true;
+			return 0;
 		if (errno != EWOULDBLOCK && errno != EINTR)
-			return false;
+			return -1;
 		double left = deadline - now();
 		if (left <= 0) {
 			errno = EWOULDBLOCK;
-			return false;
+			return -1;
 		}
 		double pause = left < 0.05 ? left : 0.05;
 		struct timespec ts = {0, static_cast<long>(pause * 1e9)};
@@ -149,7 +150,7 @@ bool take(int fd, double wait)
 int lock(const store_files *files, double wait)
 {
 	corvane::held<int> fd(open_lock(files));
-	if (!fd || !take(fd.get(), wait))
+	if (!fd || take(fd.get(), wait) != 0)
 		return -1;
 	corvane::held<corvane::store_lock> lock(corvane::store_lock{fd.release()});
 	// The holder's process id, for the message of a writer that gives up

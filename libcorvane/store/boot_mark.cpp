@@ -152,37 +152,38 @@ extern "C" int read_boot_mark_in(const struct store_files *files, struct boot_ma
 	// feed the reader for ever.
 	corvane::held<int> fd(corvane::open_plain(files->boot_mark));
 	if (!fd)
-		return 0;
+		return -1;
 	char text[max_mark + 1];
 	std::size_t len = 0;
-	bool ok = true;
 	while (len < sizeof text) {
 		long n = corvane::read_bytes(fd.get(), text + len, sizeof text - len);
-		if (n <= 0) {
-			ok = n == 0;
+		if (n < 0)
+			return -1;
+		if (n == 0)
 			break;
-		}
 		len += static_cast<std::size_t>(n);
 	}
 	boot_mark read = {};
 	boot_mark_figures told = {-1, -1, -1};
-	if (!ok || len > max_mark || !parse_mark(text, len, read, told))
-		return 0;
+	if (len > max_mark || !parse_mark(text, len, read, told)) {
+		errno = EINVAL;
+		return -1;
+	}
 	*mark = read;
 	if (figures)
 		*figures = told;
-	return 1;
+	return 0;
 }
 
-int read_boot_mark_uptime(struct boot_mark *mark, int64_t *uptime)
+bool read_boot_mark_uptime(struct boot_mark *mark, int64_t *uptime)
 {
 	boot_mark_figures figures = {-1, -1, -1};
-	int marked = corvane::in_records_path(
-	    0, [&](const store_files *files) { return read_boot_mark_in(files, mark, &figures); });
-	if (!marked)
+	int read = corvane::in_records_path(
+	    -1, [&](const store_files *files) { return read_boot_mark_in(files, mark, &figures); });
+	if (read != 0)
 		*mark = boot_mark{};
 	*uptime = figures.uptime;
-	return marked;
+	return read == 0;
 }
 
 extern "C" int save_boot_mark_in(const struct store_files *files, const struct boot_mark *mark,

@@ -8,8 +8,8 @@
 #include "corvane_store.h"
 
 // Reads the boot mark of the store that records_path() names into mark, and
-// its uptime into uptime (-1 when it holds none): 1, or 0 with mark cleared
-// when there is no mark that reads.
-int read_boot_mark_uptime(struct boot_mark *mark, int64_t *uptime);
+// its uptime into uptime (-1 when it holds none): whether there is a mark
+// that reads; mark is cleared when there is none.
+bool read_boot_mark_uptime(struct boot_mark *mark, int64_t *uptime);
 
 #endif // CORVANE_BOOT_MARK_H

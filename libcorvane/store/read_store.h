@@ -32,16 +32,15 @@ template <typename Take> int read_store(const char *path, Take take)
 	held<int> fd(open_plain(path));
 	if (!fd)
 		return errno == ENOENT ? 0 : -1;
-	bool whole = split_store_lines(
+	return split_store_lines(
 	    [&fd](char *buf, std::size_t room) { return read_bytes(fd.get(), buf, room); },
 	    [&](const char *line, std::size_t len, bool) {
 		    stored_boot boot;
 		    if (read_store_line(line, len, boot))
 			    take(boot);
-		    return true;
+		    return 0;
 	    },
-	    [](const char *, std::size_t) { return true; });
-	return whole ? 0 : -1;
+	    [](const char *, std::size_t) { return 0; });
 }
 
 } // namespace corvane

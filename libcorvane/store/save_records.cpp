@@ -11,10 +11,7 @@ extern "C" int save_records_in(const struct store_files *files)
 {
 	try {
 		return corvane::replace_whole(
-		           files->store,
-		           [files](int fd) { return write_records_in(files, fd) == 0; })
-		           ? 0
-		           : -1;
+		    files->store, [files](int fd) { return write_records_in(files, fd); });
 	} catch (const std::bad_alloc &) {
 		errno = ENOMEM;
 		return -1;

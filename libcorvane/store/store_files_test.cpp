@@ -141,7 +141,7 @@ TEST_F(store_files_calls, keep_the_boot_mark_of_the_store_they_name)
 	boot_mark saved = {"5b4c3273", 1700000000};
 	boot_mark mark;
 	boot_mark_figures figures = {0, 0, 0};
-	EXPECT_EQ(read_boot_mark_in(&named, &mark, &figures), 0);
+	EXPECT_EQ(read_boot_mark_in(&named, &mark, &figures), -1);
 	EXPECT_EQ(figures.uptime, -1);
 	// Each figure the mark lacks is written as little as the line needs,
 	// and read back as -1.
@@ -159,7 +159,7 @@ TEST_F(store_files_calls, keep_the_boot_mark_of_the_store_they_name)
 		ASSERT_EQ(save_boot_mark_in(&named, &saved, &form.figures), 0)
 		    << std::strerror(errno);
 		EXPECT_EQ(read_file(named.boot_mark), form.line);
-		ASSERT_EQ(read_boot_mark_in(&named, &mark, &figures), 1) << form.line;
+		ASSERT_EQ(read_boot_mark_in(&named, &mark, &figures), 0) << form.line;
 		EXPECT_STREQ(mark.id, "5b4c3273");
 		EXPECT_EQ(mark.boot_time, 1700000000);
 		EXPECT_EQ(figures.uptime, form.figures.uptime) << form.line;
@@ -168,8 +168,8 @@ TEST_F(store_files_calls, keep_the_boot_mark_of_the_store_they_name)
 	}
 	ASSERT_EQ(save_boot_mark_in(&named, &saved, nullptr), 0);
 	EXPECT_EQ(read_file(named.boot_mark), "5b4c3273 1700000000\n");
-	EXPECT_EQ(read_boot_mark_in(&named, &mark, nullptr), 1);
-	EXPECT_EQ(read_boot_mark_in(files.get(), &mark, nullptr), 0); // CORVANE_RECORDS' has none
+	EXPECT_EQ(read_boot_mark_in(&named, &mark, nullptr), 0);
+	EXPECT_EQ(read_boot_mark_in(files.get(), &mark, nullptr), -1); // CORVANE_RECORDS' has none
 	boot_mark_figures refused[] = {{-2, -1, -1}, {5, -2, -1}, {5, -1, -2}, {-1, 3, -1}};
 	for (const auto &bad : refused) {
 		errno = 0;

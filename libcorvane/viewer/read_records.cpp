@@ -123,7 +123,7 @@ void take_mark_uptime(const store_files *files, const std::vector<urec *> &store
 {
 	boot_mark mark;
 	boot_mark_figures figures;
-	if (!read_boot_mark_in(files, &mark, &figures) || figures.uptime < 0)
+	if (read_boot_mark_in(files, &mark, &figures) != 0 || figures.uptime < 0)
 		return;
 	auto at = std::lower_bound(stored.begin(), stored.end(), mark.boot_time,
 	                           [](const urec *rec, time_t t) { return rec->boot_time < t; });
