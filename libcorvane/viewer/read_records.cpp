@@ -25,10 +25,8 @@ void take_boot(const corvane::stored_boot &boot, time_t current_boot_time,
 {
 	if (boot.boot_time == current_boot_time)
 		return;
-	urec *rec = corvane::new_urec(boot.uptime, static_cast<time_t>(boot.boot_time),
-	                              boot.sysinfo, boot.sysinfo_len);
-	if (!rec)
-		throw std::bad_alloc();
+	urec *rec = corvane::new_stored_urec(boot.uptime, static_cast<time_t>(boot.boot_time),
+	                                     boot.sysinfo, boot.sysinfo_len);
 	try {
 		stored.push_back(rec);
 	} catch (...) {
