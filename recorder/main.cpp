@@ -361,13 +361,11 @@ int run(const options &opts)
 {
 	// Messages name the store as given; the run reads, locks and writes
 	// its real file, so that every path to one store takes one lock.
-	store_names store = name_store(opts.store);
-	int status = opts.status                             ? show_status(store, opts)
-	             : opts.export_as != export_format::none ? show_export(store, opts)
-	             : opts.check                            ? show_check(store, opts)
-	                                                     : record(opts, store);
-	forget_store_names(&store);
-	return status;
+	store_names store(opts.store);
+	return opts.status                             ? show_status(store, opts)
+	       : opts.export_as != export_format::none ? show_export(store, opts)
+	       : opts.check                            ? show_check(store, opts)
+	                                               : record(opts, store);
 }
 
 } // namespace
