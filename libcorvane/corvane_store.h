@@ -7,8 +7,12 @@
  * corvane-record uses them, and vellipo two of them (read_records_checked
  * and records_path), which it looks up at run time; vellipo's sources cannot
  * include this header (their include path holds records/ only).  These
- * calls are exported by our libcorvane.so.0 alone.  libcorvane/FORMAT.md
- * describes the files they read and write.
+ * calls are exported by our libcorvane.so.0 alone, under the symbol version
+ * CORVANE_STORE_1 (the project's README.md, "The records library", tells
+ * why).  libcorvane/FORMAT.md describes the files they read and write.
+ *
+ * Each call that can fail returns 0, or the descriptor or value it gives,
+ * or -1 with errno set; ENOMEM when memory is short.
  */
 #ifndef CORVANE_STORE_H
 #define CORVANE_STORE_H
