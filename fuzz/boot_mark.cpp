@@ -2,10 +2,10 @@
 // bytes and saved from any values.
 //
 // A mark that reads is one that save_boot_mark_in writes back byte for byte
-// with the figures it read, since there is one way to write each; the
-// readers of its uptime alone and of no figure read the same mark.
-// A mark made of the input's bytes saves exactly when the reader can read
-// it back, and reads back as saved.
+// with the figures it read, since there is one way to write each; read
+// without its figures, it is the same mark.  A mark made of the input's
+// bytes saves exactly when the reader can read it back, and reads back as
+// saved.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
 	static const std::string store = fuzz::scratch_dir() + "/records";
 	static const std::string mark_file = store + ".boot";
-	setenv("CORVANE_RECORDS", store.c_str(), 1);
 
 	static store_files files = [] {
 		store_files made;
@@ -59,32 +58,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 	// The input as the mark.
 	fuzz::put_file(mark_file, data, size);
 	boot_mark mark;
-	int64_t uptime = 0;
-	int read = read_boot_mark_uptime(&mark, &uptime);
-	boot_mark plain;
-	fuzz::check(read_boot_mark(&plain) == read, "the two readers disagree");
-	boot_mark whole;
 	boot_mark_figures figures;
-	fuzz::check(read_boot_mark_in(&files, &whole, &figures) == read,
-	            "the reader of the figures disagrees");
+	bool read = read_boot_mark_in(&files, &mark, &figures) == 0;
+	boot_mark plain;
+	fuzz::check((read_boot_mark_in(&files, &plain, nullptr) == 0) == read,
+	            "the reader without figures disagrees");
 	if (read) {
 		fuzz::check(std::strcmp(plain.id, mark.id) == 0 &&
-		                plain.boot_time == mark.boot_time &&
-		                std::strcmp(whole.id, mark.id) == 0 &&
-		                whole.boot_time == mark.boot_time && figures.uptime == uptime,
+		                plain.boot_time == mark.boot_time,
 		            "the readers read different marks");
 		fuzz::check(valid_id(mark.id), "an id that a mark cannot hold read");
-		fuzz::check(mark.boot_time >= 0 && uptime >= -1 && figures.stored >= -1 &&
+		fuzz::check(mark.boot_time >= 0 && figures.uptime >= -1 && figures.stored >= -1 &&
 		                figures.suspended >= -1,
 		            "a negative number read");
-		int saved = save_boot_mark_in(&files, &whole, &figures);
+		int saved = save_boot_mark_in(&files, &mark, &figures);
 		fuzz::check(saved == 0, "a mark read cannot be saved");
 		fuzz::check(contents(mark_file) ==
 		                std::string(reinterpret_cast<const char *>(data), size),
 		            "a mark read is saved otherwise");
 	} else {
 		fuzz::check(plain.id[0] == '\0' && plain.boot_time == 0 && mark.id[0] == '\0' &&
-		                mark.boot_time == 0 && uptime == -1,
+		                mark.boot_time == 0 && figures.uptime == -1 &&
+		                figures.stored == -1 && figures.suspended == -1,
 		            "a mark that does not read left values");
 	}
 
@@ -97,31 +92,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 		int64_t values[2];
 		std::memcpy(values, data + size - 16, sizeof values);
 		made.boot_time = static_cast<time_t>(values[0]);
+		boot_mark_figures with_uptime = {values[1], -1, -1};
 		errno = 0;
-		int saved = save_boot_mark_uptime(&made, values[1]);
-		bool acceptable = valid_id(made.id) && made.boot_time >= 0 && values[1] >= 0;
+		int saved = save_boot_mark_in(&files, &made, &with_uptime);
+		bool acceptable = valid_id(made.id) && made.boot_time >= 0 && values[1] >= -1;
 		fuzz::check((saved == 0) == acceptable,
-		            "save_boot_mark_uptime took or refused wrongly");
+		            "save_boot_mark_in took or refused wrongly");
 		if (saved == 0) {
 			boot_mark back;
-			int64_t back_uptime;
-			fuzz::check(read_boot_mark_uptime(&back, &back_uptime) == 1,
+			boot_mark_figures back_figures;
+			fuzz::check(read_boot_mark_in(&files, &back, &back_figures) == 0,
 			            "a mark saved does not read back");
 			fuzz::check(std::strcmp(back.id, made.id) == 0 &&
 			                back.boot_time == made.boot_time &&
-			                back_uptime == values[1],
+			                back_figures.uptime == values[1],
 			            "a mark saved reads back otherwise");
 		} else {
 			fuzz::check(errno == EINVAL,
 			            "a mark refused for another reason than EINVAL");
-		}
-		saved = save_boot_mark(&made);
-		fuzz::check((saved == 0) == (valid_id(made.id) && made.boot_time >= 0),
-		            "save_boot_mark took or refused wrongly");
-		if (saved == 0) {
-			boot_mark back;
-			fuzz::check(read_boot_mark(&back) == 1 && back.boot_time == made.boot_time,
-			            "a mark saved without an uptime does not read back");
 		}
 	}
 	return 0;

@@ -73,10 +73,13 @@ void put_file(const std::string &path, const uint8_t *data, std::size_t size)
 
 int write_store(const std::string &path)
 {
+	store_files files;
+	check(make_store_files(records_path(), &files) == 0, "cannot name the store's files");
 	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 	check(fd >= 0, "cannot make the written store");
-	int result = write_records(fd);
+	int result = write_records_in(&files, fd);
 	close(fd);
+	free_store_files(&files);
 	return result;
 }
 

@@ -195,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 		storable = storable && fits_store(rec->boot_time, rec->uptime);
 	if (storable)
 		fuzz::check(fuzz::write_store(written) == 0,
-		            "write_records refused an imported record");
+		            "write_records_in refused an imported record");
 	u_current = nullptr;
 	corvane_forget_records();
 	return 0;

@@ -1,6 +1,6 @@
 // store_writer.cpp - fuzz target: the records store's writer on any store.
 //
-// The store read, written again with write_records and read back holds every
+// The store read, written again with write_records_in and read back holds every
 // record that the list held, with the same values.
 #include <cstdint>
 #include <cstring>
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 	std::vector<values> held = list_values();
 
 	fuzz::check(fuzz::write_store(written) == 0,
-	            "write_records refused records that the reader read");
+	            "write_records_in refused records that the reader read");
 
 	corvane_forget_records();
 	setenv("CORVANE_RECORDS", written.c_str(), 1);

@@ -2,7 +2,7 @@
 // login accounting file.
 //
 // Any file is read without a fault; the import counts each boot of the file
-// once and adds only records that the store can hold: write_records takes
+// once and adds only records that the store can hold: write_records_in takes
 // them all.
 #include <cstdint>
 #include <cstring>
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 	static const std::string store = fuzz::scratch_dir() + "/no-store";
 	static const std::string written = fuzz::scratch_dir() + "/written";
 	setenv("CORVANE_RECORDS", store.c_str(), 1);
-	fuzz::check(fuzz::write_store(written) == 0, "write_records refused an imported record");
+	fuzz::check(fuzz::write_store(written) == 0, "write_records_in refused an imported record");
 	corvane_forget_records();
 	return 0;
 }

@@ -1,10 +1,10 @@
 /*
  * internal.h - hooks of libcorvane for its own tests and benchmarks.
  *
- * NOT PART OF THE INTERFACE: a program never calls these.  They are exported
- * from libcorvane.so.0 only so that the tests and the benchmarks, which link
- * the shared library, can start each case from an empty state.  They may
- * change or go away in any release without a new SONAME.
+ * NOT PART OF THE INTERFACE: libcorvane.so.0 does not have them.  The tests
+ * and the benchmarks link the library's build for them, corvane_testing,
+ * which is libcorvane.so.0 with these hooks besides, so that they can start
+ * each case from an empty state.
  */
 #ifndef CORVANE_INTERNAL_H
 #define CORVANE_INTERNAL_H

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,29 @@ struct temp_dir {
 	}
 	temp_dir(const temp_dir &) = delete;
 	temp_dir &operator=(const temp_dir &) = delete;
+};
+
+// The files of the store at path, named as make_store_files names them, and
+// let go of with the value.
+struct store_of {
+	store_files files = {};
+
+	explicit store_of(const std::string &path)
+	{
+		if (make_store_files(path.c_str(), &files) != 0)
+			throw std::runtime_error("make_store_files failed for " + path);
+	}
+	~store_of()
+	{
+		free_store_files(&files);
+	}
+	store_of(const store_of &) = delete;
+	store_of &operator=(const store_of &) = delete;
+
+	const store_files *get() const
+	{
+		return &files;
+	}
 };
 
 // Writes bytes as the whole content of the file at path.
@@ -95,10 +119,11 @@ struct records_fixture : ::testing::Test {
 };
 
 // A records_fixture whose case has a store of its own, in a folder of its
-// own, named by CORVANE_RECORDS.
+// own, named by CORVANE_RECORDS, and its files.
 struct store_fixture : records_fixture {
 	temp_dir dir;
 	std::string store = dir.path + "/records";
+	store_of files{store};
 
 	void SetUp() override
 	{

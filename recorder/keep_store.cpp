@@ -34,10 +34,12 @@ bool check_plain_store(const store_names &store, std::string *err)
 	return true;
 }
 
-bool lock_store(const store_names &store, unsigned int wait, int *lock, std::string *err)
+bool lock_store(const store_names &store, unsigned int wait,
+                corvane::held<corvane::store_lock> *lock, std::string *err)
 {
-	*lock = lock_records_in(&store.files, static_cast<long>(wait));
-	if (*lock >= 0)
+	*lock = corvane::held<corvane::store_lock>(
+	    corvane::store_lock{lock_records_in(&store.files, static_cast<long>(wait))});
+	if (*lock)
 		return true;
 	if (errno != EWOULDBLOCK)
 		return failed("cannot lock", store.files.lock, store_reason(errno), err);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "libcorvane/files/held.h"
 #include "recorder/boot_state/boot_ends.h"
 #include "recorder/running_boot.h"
 #include "recorder/store_names.h"
@@ -16,9 +17,11 @@
 // it (the read refuses it too, but only once the lock is taken).
 bool check_plain_store(const store_names &store, std::string *err);
 
-// Takes the writers' lock into lock, waiting wait seconds at most for
-// another run to let go of it.
-bool lock_store(const store_names &store, unsigned int wait, int *lock, std::string *err);
+// Takes the writers' lock into lock, which lets go of it when it goes (or
+// sooner, with let_go), waiting wait seconds at most for another run to let
+// go of it.
+bool lock_store(const store_names &store, unsigned int wait,
+                corvane::held<corvane::store_lock> *lock, std::string *err);
 
 // Reads every boot of the store into urec_list (a missing store holds none).
 // Throws std::bad_alloc when memory is short.

@@ -9,9 +9,10 @@
 // recorders at once take turns; the library writes the new store beside the
 // old one and renames it over it, and keeps every line it cannot read.
 //
-// The calls below main's give false with their message, which names the file
-// and the reason; main's steps print it once, after the program's name, and
-// end the run with status 1.
+// Every step below main gives false with its message, which names the file
+// and the reason, when it cannot do its part; main alone ends the run,
+// printing the message once, after the program's name, with status 1.  The
+// store's names and its lock are let go of on the way back to main.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include "corvane_store.h"
+#include "libcorvane/files/held.h"
 #include "recorder/boot_state/boot_ends.h"
 #include "recorder/boot_state/figures.h"
 #include "recorder/boot_state/metrics.h"
@@ -82,6 +84,13 @@ void check(bool done, const std::string &err)
 		fail(err);
 }
 
+// A message in err, for a step that did not work out.
+bool failed(const std::string &message, std::string *err)
+{
+	*err = message;
+	return false;
+}
+
 // The name of the running system: its system text up to the first blank.
 std::string system_name()
 {
@@ -89,31 +98,16 @@ std::string system_name()
 	return text.substr(0, text.find(' '));
 }
 
-// What the system and the boot mark tell of the running boot.
-recorded_boot look_at_running_boot(const store_names &store)
-{
-	std::string err;
-	recorded_boot recorded;
-	check(look_at_running_boot(store.files, &recorded, &err), err);
-	return recorded;
-}
-
 // Reads the store and makes the running boot's record, which becomes the
 // library's u_current.
-void read_store_and_running_boot(const store_names &store, recorded_boot *recorded)
+bool read_store_and_running_boot(const store_names &store, recorded_boot *recorded,
+                                 std::string *err)
 {
-	std::string err;
-	check(read_store(store, &err), err);
+	if (!read_store(store, err))
+		return false;
 	record_this_boot(recorded);
 	u_current = recorded->update.record;
-}
-
-boot_ends read_ends(const store_names &store)
-{
-	boot_ends ends;
-	std::string err;
-	check(read_boot_ends(store.files.ends, &ends, &err), err);
-	return ends;
+	return true;
 }
 
 // Says once, on standard error, that the uptime fell under one boot id.
@@ -143,36 +137,39 @@ struct read_history {
 	int64_t suspended = -1; // the running boot's time suspended, -1: unknown
 };
 
-read_history read_for_view(const store_names &store, bool named)
+bool read_for_view(const store_names &store, bool named, read_history *h, std::string *err)
 {
-	std::string err;
 	const char *path = store.named.c_str();
-	check(check_plain_store(store, &err), err);
+	if (!check_plain_store(store, err))
+		return false;
 	if (access(path, R_OK) != 0 && errno != ENOENT)
-		fail("cannot read " + store.named + ": " + store_reason(errno));
+		return failed("cannot read " + store.named + ": " + store_reason(errno), err);
 	struct stat st;
 	bool exists = stat(path, &st) == 0;
-	read_history h;
-	h.recorded = look_at_running_boot(store);
-	read_store_and_running_boot(store, &h.recorded);
-	h.ends = read_ends(store);
+	if (!look_at_running_boot(store.files, &h->recorded, err) ||
+	    !read_store_and_running_boot(store, &h->recorded, err) ||
+	    !read_boot_ends(store.files.ends, &h->ends, err))
+		return false;
 	std::string start = std::string(program) + " --import";
 	if (named)
 		start += " -f " + store.named;
 	if (!exists || st.st_size == 0)
-		fail(store.named + " " + (exists ? "holds no record yet" : "does not exist yet") +
-		     ": " + start + " (as root) starts it with the boots this machine remembers");
+		return failed(
+		    store.named + " " + (exists ? "holds no record yet" : "does not exist yet") +
+		        ": " + start + " (as root) starts it with the boots this machine remembers",
+		    err);
 	int64_t stored = 0;
 	for (const urec *rec = urec_list; rec; rec = rec->next)
 		stored++;
-	if (stored - (h.recorded.update.added ? 1 : 0) == 0)
-		fail("no line of " + store.named +
-		     " could be read as a record: is it a records store?");
-	if (h.recorded.update.has_mark)
-		h.running_id = h.recorded.update.mark.id;
-	h.now = clamped_sum(u_current->boot_time, u_current->uptime);
-	h.suspended = h.recorded.now.suspended;
-	return h;
+	if (stored - (h->recorded.update.added ? 1 : 0) == 0)
+		return failed("no line of " + store.named +
+		                  " could be read as a record: is it a records store?",
+		              err);
+	if (h->recorded.update.has_mark)
+		h->running_id = h->recorded.update.mark.id;
+	h->now = clamped_sum(u_current->boot_time, u_current->uptime);
+	h->suspended = h->recorded.now.suspended;
+	return true;
 }
 
 // The windows' availability for the metrics and the status.
@@ -228,9 +225,11 @@ std::string range_words(const options &opts)
 
 // --status: the first lines over the range (all of time unless one is
 // given), then the sections below them.
-int show_status(const store_names &store, const options &opts)
+bool show_status(const store_names &store, const options &opts, std::string *err)
 {
-	read_history h = read_for_view(store, opts.store != nullptr);
+	read_history h;
+	if (!read_for_view(store, opts.store != nullptr, &h, err))
+		return false;
 	const char *path = store.named.c_str();
 	std::vector<boot_row> all =
 	    boot_rows(urec_list, u_current, h.ends, h.running_id, {}, h.suspended);
@@ -239,7 +238,7 @@ int show_status(const store_names &store, const options &opts)
 	        ? all
 	        : boot_rows(urec_list, u_current, h.ends, h.running_id, opts.range, h.suspended);
 	if (rows.empty())
-		fail("no boot of " + store.named + " falls " + range_words(opts));
+		return failed("no boot of " + store.named + " falls " + range_words(opts), err);
 	std::vector<window_figure> windows = windows_at(urec_list, h.now);
 	if (whole_time(opts.range)) {
 		record_figures figures = figures_of(urec_list, u_current, h.ends);
@@ -257,33 +256,38 @@ int show_status(const store_names &store, const options &opts)
 	std::vector<finding> found = doubtful_records(all);
 	std::printf("check           %s\n", findings_headline(found.size(), all.size()).c_str());
 	print_findings(stdout, found, running_container_sign(), "  ");
-	return 0;
+	return true;
 }
 
 // --export: every boot of the range, the text written at once.
-int show_export(const store_names &store, const options &opts)
+bool show_export(const store_names &store, const options &opts, std::string *err)
 {
-	read_history h = read_for_view(store, opts.store != nullptr);
+	read_history h;
+	if (!read_for_view(store, opts.store != nullptr, &h, err))
+		return false;
 	std::vector<boot_row> rows =
 	    boot_rows(urec_list, u_current, h.ends, h.running_id, opts.range, h.suspended);
 	std::string text =
 	    opts.export_as == export_format::csv ? export_csv(rows) : export_json_lines(rows);
 	std::fwrite(text.data(), 1, text.size(), stdout);
-	return 0;
+	return true;
 }
 
 // --check: the doubtful records, status 2 when there is one, else 0; and a
 // note when the run is inside a container, whose boots are its init's.
-int show_check(const store_names &store, const options &opts)
+bool show_check(const store_names &store, const options &opts, int *status, std::string *err)
 {
-	read_history h = read_for_view(store, opts.store != nullptr);
+	read_history h;
+	if (!read_for_view(store, opts.store != nullptr, &h, err))
+		return false;
 	std::vector<boot_row> all =
 	    boot_rows(urec_list, u_current, h.ends, h.running_id, {}, h.suspended);
 	std::vector<finding> found = doubtful_records(all);
 	std::string sign = running_container_sign();
 	std::printf("%s\n", findings_headline(found.size(), all.size()).c_str());
 	print_findings(stdout, found, sign, "");
-	return found.empty() ? 0 : 2;
+	*status = found.empty() ? 0 : 2;
+	return true;
 }
 
 // The figures of the metrics: the records', and the windows' availability
@@ -302,14 +306,15 @@ record_figures metrics_figures(const boot_ends &ends)
 // root starts with a boot that never ran on it.  An import still adds the
 // boots of the root's own history sources.  The note goes to standard
 // error; the status is 0.
-int record_without_running_boot(const options &opts, const store_names &store,
-                                std::vector<history_read> &history, root_state root)
+bool record_without_running_boot(const options &opts, const store_names &store,
+                                 std::vector<history_read> &history, root_state root,
+                                 std::string *err)
 {
 	std::fprintf(stderr, "%s: %s: no running boot recorded%s\n", program,
 	             not_running_root_reason(root),
 	             opts.metrics || opts.svg ? ", no metrics and no picture written" : "");
 	if (history.empty())
-		return 0;
+		return true;
 	// No boot to import: the root's files stay as they are, not even a
 	// lock file made.
 	bool any = false;
@@ -318,69 +323,74 @@ int record_without_running_boot(const options &opts, const store_names &store,
 	if (!any) {
 		std::fprintf(opts.dry_run ? stderr : stdout, "%s\n",
 		             history_summary(history).c_str());
-		return 0;
+		return true;
 	}
-	std::string err;
-	check(check_plain_store(store, &err), err);
-	int lock = -1;
-	if (!opts.dry_run)
-		check(lock_store(store, opts.wait, &lock, &err), err);
-	check(read_store(store, &err), err);
-	boot_ends ends = read_ends(store);
+	if (!check_plain_store(store, err))
+		return false;
+	corvane::held<corvane::store_lock> lock;
+	if (!opts.dry_run && !lock_store(store, opts.wait, &lock, err))
+		return false;
+	boot_ends ends;
+	if (!read_store(store, err) || !read_boot_ends(store.files.ends, &ends, err))
+		return false;
 	bool ends_changed = false;
 	import_histories(history, system_name().c_str(), &ends, &ends_changed, "");
 	bool imported = false;
 	for (const history_read &read : history)
 		imported = imported || read.counts.imported > 0;
 	if (opts.dry_run) {
-		check(print_store(store, &err), err);
-	} else if (imported || ends_changed) {
-		check(save_ends_and_store(store, ends, ends_changed, &err), err);
+		if (!print_store(store, err))
+			return false;
+	} else if ((imported || ends_changed) &&
+	           !save_ends_and_store(store, ends, ends_changed, err)) {
+		return false;
 	}
-	unlock_records(lock);
+	lock.let_go();
 	std::fprintf(opts.dry_run ? stderr : stdout, "%s\n", history_summary(history).c_str());
-	return 0;
+	return true;
 }
 
 // The run that keeps the store: the running boot recorded, with --import
 // the boots the system remembers, and the store saved with the files beside
 // it.
-int record(const options &opts, const store_names &store)
+bool record(const options &opts, const store_names &store, std::string *err)
 {
-	std::string err;
-	if (opts.metrics)
-		check(check_metrics_folder(opts.metrics, &err), err);
-	if (opts.svg)
-		check(check_metrics_folder(opts.svg, &err), err);
+	if (opts.metrics && !check_metrics_folder(opts.metrics, err))
+		return false;
+	if (opts.svg && !check_metrics_folder(opts.svg, err))
+		return false;
 	// The history is read first: a source that cannot be read ends the run
 	// before the store is touched.
 	std::vector<history_read> history;
-	check(read_histories(opts.history, &history, &err), err);
+	if (!read_histories(opts.history, &history, err))
+		return false;
 	if (root_state root = running_root(); root != root_state::running)
-		return record_without_running_boot(opts, store, history, root);
-	check(check_plain_store(store, &err), err);
-	int lock = -1;
-	if (!opts.dry_run)
-		check(lock_store(store, opts.wait, &lock, &err), err);
+		return record_without_running_boot(opts, store, history, root, err);
+	if (!check_plain_store(store, err))
+		return false;
+	corvane::held<corvane::store_lock> lock;
+	if (!opts.dry_run && !lock_store(store, opts.wait, &lock, err))
+		return false;
 
 	// A run of a boot that the store holds, up to date but for the uptime,
 	// saves the boot mark alone, and reads the store only for the metrics.
-	recorded_boot recorded = look_at_running_boot(store);
+	recorded_boot recorded;
+	if (!look_at_running_boot(store.files, &recorded, err))
+		return false;
 	struct stat st;
 	bool due = opts.dry_run || store_is_due(recorded, opts.shutdown, !history.empty()) ||
 	           stat(store.files.store, &st) != 0 || st.st_size == 0;
-	if (!due && !opts.metrics) {
-		check(save_mark_only(store, recorded, &err), err);
-		unlock_records(lock);
-		return 0;
-	}
-	check(read_store(store, &err), err);
-	if (due && !opts.dry_run)
-		check(save_ended_boot(store, recorded, &err), err);
+	if (!due && !opts.metrics)
+		return save_mark_only(store, recorded, err);
+	if (!read_store(store, err) ||
+	    (due && !opts.dry_run && !save_ended_boot(store, recorded, err)))
+		return false;
 	record_this_boot(&recorded);
 	u_current = recorded.update.record;
 	const boot_update &update = recorded.update;
-	boot_ends ends = read_ends(store);
+	boot_ends ends;
+	if (!read_boot_ends(store.files.ends, &ends, err))
+		return false;
 	bool ends_changed = note_ends(ends, update, opts.shutdown);
 	ends_changed = note_suspended(ends, recorded, opts.shutdown) || ends_changed;
 	tell_uptime_fell(update, ends);
@@ -388,35 +398,38 @@ int record(const options &opts, const store_names &store)
 	                 update.has_mark ? update.mark.id : "");
 
 	if (opts.dry_run) {
-		check(print_store(store, &err), err);
+		if (!print_store(store, err))
+			return false;
 	} else {
-		if (due)
-			check(save_store(store, recorded, ends, ends_changed, &err), err);
-		else
-			check(save_mark_only(store, recorded, &err), err);
-		unlock_records(lock);
-		if (opts.metrics)
-			check(write_metrics(opts.metrics, metrics_figures(ends), &err), err);
-		if (opts.svg)
-			check(write_history_svg(opts.svg, urec_list, u_current, ends, &err), err);
+		if (due ? !save_store(store, recorded, ends, ends_changed, err)
+		        : !save_mark_only(store, recorded, err))
+			return false;
+		lock.let_go();
+		if (opts.metrics && !write_metrics(opts.metrics, metrics_figures(ends), err))
+			return false;
+		if (opts.svg && !write_history_svg(opts.svg, urec_list, u_current, ends, err))
+			return false;
 	}
 	if (!history.empty())
 		std::fprintf(opts.dry_run ? stderr : stdout, "%s\n",
 		             history_summary(history).c_str());
-	return 0;
+	return true;
 }
 
-int run(const options &opts)
+// The run that the options ask for, with its status.
+bool run(const options &opts, int *status, std::string *err)
 {
 	// Messages name the store as given; the run reads, locks and writes
 	// its real file, so that every path to one store takes one lock.
-	store_names store = name_store(opts.store);
-	int status = opts.status                             ? show_status(store, opts)
-	             : opts.export_as != export_format::none ? show_export(store, opts)
-	             : opts.check                            ? show_check(store, opts)
-	                                                     : record(opts, store);
-	forget_store_names(&store);
-	return status;
+	store_names store(opts.store);
+	*status = 0;
+	if (opts.status)
+		return show_status(store, opts, err);
+	if (opts.export_as != export_format::none)
+		return show_export(store, opts, err);
+	if (opts.check)
+		return show_check(store, opts, status, err);
+	return record(opts, store, err);
 }
 
 } // namespace
@@ -434,9 +447,11 @@ int main(int argc, char **argv)
 		std::printf("%s %s\n", program, CORVANE_RECORD_VERSION);
 		finish(0);
 	}
+	int status = 0;
 	try {
-		finish(run(opts));
+		check(run(opts, &status, &err), err);
 	} catch (const std::bad_alloc &) {
 		fail("out of memory");
 	}
+	finish(status);
 }

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <unistd.h>
+
+#include "libcorvane/files/held.h"
 
 int plain_file_error(const struct stat &st)
 {
@@ -16,15 +17,14 @@ int plain_file_error(const struct stat &st)
 
 int open_plain_file(const char *path, struct stat &st)
 {
-	int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-	if (fd < 0)
+	corvane::held<int> fd(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+	if (!fd || fstat(fd.get(), &st) != 0)
 		return -1;
-	int error = fstat(fd, &st) != 0 ? errno : plain_file_error(st);
-	if (error == 0)
-		return fd;
-	close(fd);
-	errno = error;
-	return -1;
+	if (int error = plain_file_error(st)) {
+		errno = error;
+		return -1;
+	}
+	return fd.release();
 }
 
 std::string plain_file_reason(int error)

@@ -100,7 +100,7 @@ void record_running_boot(const running_boot &now, const boot_mark *mark, boot_up
 		if (now.uptime > rec->uptime)
 			rec->uptime = now.uptime;
 	} else {
-		rec = add_urec(now.uptime, boot_time, now.sysinfo);
+		rec = add_urec(now.uptime, boot_time, now.sysinfo.c_str());
 		if (!rec)
 			throw std::bad_alloc();
 		update.added = true;
@@ -120,9 +120,8 @@ void record_running_boot(const running_boot &now, const boot_mark *mark, boot_up
 bool look_at_running_boot(const store_files &files, recorded_boot *recorded, std::string *err)
 {
 	*recorded = recorded_boot{};
-	recorded->sysinfo = read_sysinfo();
-	recorded->now = {read_kernel_boot_time(), std::max<int64_t>(read_uptime(), 0), nullptr,
-	                 read_boot_id(), read_suspended_time()};
+	recorded->now = {read_kernel_boot_time(), std::max<int64_t>(read_uptime(), 0),
+	                 read_sysinfo(), read_boot_id(), read_suspended_time()};
 	const running_boot &now = recorded->now;
 	if (!fits_store(static_cast<int64_t>(now.boot_time), now.uptime)) {
 		char text[160];
@@ -134,13 +133,12 @@ bool look_at_running_boot(const store_files &files, recorded_boot *recorded, std
 		return false;
 	}
 	recorded->marked =
-	    read_boot_mark_in(&files, &recorded->old_mark, &recorded->old_figures) != 0;
+	    read_boot_mark_in(&files, &recorded->old_mark, &recorded->old_figures) == 0;
 	return true;
 }
 
 void record_this_boot(recorded_boot *recorded)
 {
-	recorded->now.sysinfo = recorded->sysinfo.c_str();
 	record_running_boot(recorded->now, recorded->marked ? &recorded->old_mark : nullptr,
 	                    &recorded->update, recorded->old_figures.uptime);
 }

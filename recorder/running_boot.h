@@ -12,8 +12,9 @@
 struct running_boot {
 	time_t boot_time;       // the kernel's boot time now, which clock steps move
 	int64_t uptime;         // seconds since boot
-	const char *sysinfo;    // the system text of a new record
-	const char *boot_id;    // the kernel's boot id, "" when it keeps none
+	std::string sysinfo;    // the system text of a new record
+	const char *boot_id;    // the kernel's boot id, "" when it keeps none: the
+	                        // library's own storage, or the caller's
 	int64_t suspended = -1; // of the uptime, seconds suspended; -1: unknown
 };
 
@@ -61,8 +62,7 @@ void record_running_boot(const running_boot &now, const boot_mark *mark, boot_up
 // What a run found of the running boot: what the system tells, the boot
 // mark beside the store as it was, and what record_running_boot did.
 struct recorded_boot {
-	running_boot now = {};                        // its sysinfo is set by record_this_boot
-	std::string sysinfo;                          // the running system's text
+	running_boot now = {};                        // what the system tells
 	bool marked = false;                          // there was a boot mark
 	boot_mark old_mark = {};                      // the mark, when marked
 	boot_mark_figures old_figures = {-1, -1, -1}; // its figures, -1 where none

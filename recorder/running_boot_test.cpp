@@ -2,7 +2,9 @@
 // its boot id across clock steps, its uptime only ever raised.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -229,6 +231,26 @@ TEST_F(running_boot_test, a_marked_boot_whose_record_was_lost_is_added_again)
 	EXPECT_TRUE(update.added);
 	EXPECT_EQ(update.record->boot_time, 1200);
 	EXPECT_EQ(records().size(), 2u);
+}
+
+// What a run found of the running boot stays whole when it is copied or
+// moved and the first goes: it points into nothing of its own.
+TEST_F(running_boot_test, what_a_run_found_can_be_copied_and_moved)
+{
+	corvane_test::temp_dir dir;
+	corvane_test::store_of store(dir.path + "/records");
+	std::string err;
+	auto found = std::make_unique<recorded_boot>();
+	ASSERT_TRUE(look_at_running_boot(store.files, found.get(), &err)) << err;
+	record_this_boot(found.get());
+	recorded_boot copied = *found;
+	recorded_boot moved = std::move(*found);
+	found.reset();
+	const std::string system = read_sysinfo();
+	for (const recorded_boot *recorded : {&copied, &moved}) {
+		EXPECT_EQ(std::string(recorded->now.sysinfo), system);
+		EXPECT_EQ(std::string(recorded->update.record->sysinfo), system);
+	}
 }
 
 } // namespace

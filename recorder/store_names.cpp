@@ -8,20 +8,17 @@
 
 #include "recorder/plain_file.h"
 
-store_names name_store(const char *named)
+store_names::store_names(const char *store)
+    : named(store ? store : records_path()), named_ends(named + ".ends"),
+      named_mark(named + ".boot")
 {
-	store_names store;
-	store.named = named ? named : records_path();
-	store.named_ends = store.named + ".ends";
-	store.named_mark = store.named + ".boot";
-	if (make_store_files(store.named.c_str(), &store.files) != 0)
+	if (make_store_files(named.c_str(), &files) != 0)
 		throw std::bad_alloc(); // ENOMEM: the options refuse an empty name
-	return store;
 }
 
-void forget_store_names(store_names *store)
+store_names::~store_names()
 {
-	free_store_files(&store->files);
+	free_store_files(&files);
 }
 
 std::string store_reason(int error)

@@ -9,20 +9,24 @@
 
 #include "corvane_store.h"
 
+// The store that a run keeps, named for the library and for messages.  It
+// owns the library's names and frees them when it goes; it cannot be
+// copied, so that they are freed once.
 struct store_names {
 	std::string named;      // the store as given (or the library's): messages name it
 	std::string named_ends; // the ends file, as messages name it
 	std::string named_mark; // the boot mark, as messages name it
-	store_files files;      // the real files, which the run reads, locks and writes
+	store_files files = {}; // the real files, which the run reads, locks and writes
+
+	// The files of the store named (null: the library's own store),
+	// through the real file that the name reaches, so that every path to
+	// one store takes one lock.  Throws std::bad_alloc when memory is
+	// short.
+	explicit store_names(const char *store);
+	~store_names();
+	store_names(const store_names &) = delete;
+	store_names &operator=(const store_names &) = delete;
 };
-
-// The files of the store named (null: the library's own store), through the
-// real file that the name reaches, so that every path to one store takes one
-// lock.  Throws std::bad_alloc when memory is short.
-store_names name_store(const char *named);
-
-// Lets go of the names that name_store made.
-void forget_store_names(store_names *store);
 
 // The reason of a message for a call on the store or a file beside it that
 // failed with error: a permission that is missing names the two ways past

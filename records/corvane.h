@@ -61,8 +61,8 @@ char *read_sysinfo(void);
 
 /* A new record holding the three values, linked at the head of urec_list.
  * The text is copied, cut to SYSMAX bytes (NULL gives ""); the downtime is 0.
- * The record is allocated with calloc (free releases it); NULL when memory
- * is short. */
+ * The record is allocated with calloc (free releases it, once it is out of
+ * the list); NULL when memory is short. */
 struct urec *add_urec(int64_t uptime, time_t boot_time, const char *sysinfo);
 
 /* Adds every stored boot but the one booted at current_boot_time to urec_list
@@ -70,7 +70,9 @@ struct urec *add_urec(int64_t uptime, time_t boot_time, const char *sysinfo);
  * time order, oldest first, and sets the downtime of every record in it.  The
  * store is the file named by the environment variable CORVANE_RECORDS, else
  * the one compiled in; a missing store is an empty history, and a line that
- * cannot be read is skipped.  libcorvane/FORMAT.md describes the store. */
+ * cannot be read is skipped.  libcorvane/FORMAT.md describes the store.  The
+ * records it adds are the library's, as the milestones are: they last as
+ * long as the process, and the caller never frees them. */
 void read_records(time_t current_boot_time);
 
 /* Stable sort of a list; returns its new head.  order 0: by uptime, longest

@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "writing/folders.h"
-#include "writing/replace_file.h"
+#include "files/folders.h"
+#include "files/replace_file.h"
 
 #ifndef CORVANE_RECORDS_PATH
 #error "CORVANE_RECORDS_PATH must name the records store"
@@ -49,7 +49,7 @@ extern "C" int make_store_files(const char *path, struct store_files *files)
 		// The files lie beside the store's real file, whatever path
 		// reaches it, so that every path to one store names one lock.
 		std::string store;
-		if (!corvane::real_file(path, store)) {
+		if (corvane::real_file(path, store) != 0) {
 			files->resolve_error = errno;
 			store = path;
 		}

@@ -96,29 +96,19 @@ TEST(store_files, need_a_path)
 // CORVANE_RECORDS names.
 struct store_files_calls : corvane_test::store_fixture {
 	std::string other = dir.path + "/other/records";
-	store_files files = {};
-
-	void SetUp() override
-	{
-		store_fixture::SetUp();
-		ASSERT_EQ(make_store_files(other.c_str(), &files), 0);
-	}
-	void TearDown() override
-	{
-		free_store_files(&files);
-		store_fixture::TearDown();
-	}
+	corvane_test::store_of other_files{other};
+	const store_files &named = other_files.files;
 };
 
 TEST_F(store_files_calls, read_and_write_the_store_they_name)
 {
 	ASSERT_TRUE(add_urec(100, 1700000000, "Linux 6.1"));
-	ASSERT_EQ(save_records_in(&files), 0) << std::strerror(errno);
+	ASSERT_EQ(save_records_in(&named), 0) << std::strerror(errno);
 	EXPECT_EQ(read_file(other), "100:1700000000:Linux 6.1\n");
 	EXPECT_FALSE(std::filesystem::exists(store));
 
 	corvane_forget_records();
-	ASSERT_EQ(read_records_in(&files, 0), 0);
+	ASSERT_EQ(read_records_in(&named, 0), 0);
 	ASSERT_NE(urec_list, nullptr);
 	EXPECT_EQ(urec_list->uptime, 100);
 	EXPECT_EQ(urec_list->next, nullptr);
@@ -127,7 +117,7 @@ TEST_F(store_files_calls, read_and_write_the_store_they_name)
 	std::string written = dir.path + "/written";
 	int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	ASSERT_GE(fd, 0);
-	ASSERT_EQ(write_records_in(&files, fd), 0);
+	ASSERT_EQ(write_records_in(&named, fd), 0);
 	::close(fd);
 	EXPECT_EQ(read_file(written), "200:1700000000:Linux 6.1\n");
 }
@@ -135,14 +125,14 @@ TEST_F(store_files_calls, read_and_write_the_store_they_name)
 TEST_F(store_files_calls, lock_the_store_they_name_and_take_its_strays)
 {
 	std::filesystem::create_directories(dir.path + "/other");
-	std::string stray = std::string(files.temp_prefix) + "Ab12Cd";
+	std::string stray = std::string(named.temp_prefix) + "Ab12Cd";
 	corvane_test::write_file(stray, "half a store");
-	int lock = lock_records_in(&files, 0);
+	int lock = lock_records_in(&named, 0);
 	ASSERT_GE(lock, 0) << std::strerror(errno);
-	EXPECT_EQ(read_file(files.lock), std::to_string(getpid()) + "\n");
-	EXPECT_EQ(records_lock_holder_in(&files), static_cast<long>(getpid()));
+	EXPECT_EQ(read_file(named.lock), std::to_string(getpid()) + "\n");
+	EXPECT_EQ(records_lock_holder_in(&named), static_cast<long>(getpid()));
 	EXPECT_FALSE(std::filesystem::exists(stray));
-	EXPECT_EQ(records_lock_holder(), 0); // the store of CORVANE_RECORDS
+	EXPECT_EQ(records_lock_holder_in(files.get()), 0); // the store of CORVANE_RECORDS
 	unlock_records(lock);
 }
 
@@ -151,7 +141,7 @@ TEST_F(store_files_calls, keep_the_boot_mark_of_the_store_they_name)
 	boot_mark saved = {"5b4c3273", 1700000000};
 	boot_mark mark;
 	boot_mark_figures figures = {0, 0, 0};
-	EXPECT_EQ(read_boot_mark_in(&files, &mark, &figures), 0);
+	EXPECT_EQ(read_boot_mark_in(&named, &mark, &figures), -1);
 	EXPECT_EQ(figures.uptime, -1);
 	// Each figure the mark lacks is written as little as the line needs,
 	// and read back as -1.
@@ -166,24 +156,24 @@ TEST_F(store_files_calls, keep_the_boot_mark_of_the_store_they_name)
 	    {{9223372036854775807, 0, 0}, "5b4c3273 1700000000 9223372036854775807 0 0\n"},
 	};
 	for (const auto &form : forms) {
-		ASSERT_EQ(save_boot_mark_in(&files, &saved, &form.figures), 0)
+		ASSERT_EQ(save_boot_mark_in(&named, &saved, &form.figures), 0)
 		    << std::strerror(errno);
-		EXPECT_EQ(read_file(files.boot_mark), form.line);
-		ASSERT_EQ(read_boot_mark_in(&files, &mark, &figures), 1) << form.line;
+		EXPECT_EQ(read_file(named.boot_mark), form.line);
+		ASSERT_EQ(read_boot_mark_in(&named, &mark, &figures), 0) << form.line;
 		EXPECT_STREQ(mark.id, "5b4c3273");
 		EXPECT_EQ(mark.boot_time, 1700000000);
 		EXPECT_EQ(figures.uptime, form.figures.uptime) << form.line;
 		EXPECT_EQ(figures.stored, form.figures.stored) << form.line;
 		EXPECT_EQ(figures.suspended, form.figures.suspended) << form.line;
 	}
-	ASSERT_EQ(save_boot_mark_in(&files, &saved, nullptr), 0);
-	EXPECT_EQ(read_file(files.boot_mark), "5b4c3273 1700000000\n");
-	EXPECT_EQ(read_boot_mark_in(&files, &mark, nullptr), 1);
-	EXPECT_EQ(read_boot_mark(&mark), 0); // the store of CORVANE_RECORDS has none
+	ASSERT_EQ(save_boot_mark_in(&named, &saved, nullptr), 0);
+	EXPECT_EQ(read_file(named.boot_mark), "5b4c3273 1700000000\n");
+	EXPECT_EQ(read_boot_mark_in(&named, &mark, nullptr), 0);
+	EXPECT_EQ(read_boot_mark_in(files.get(), &mark, nullptr), -1); // CORVANE_RECORDS' has none
 	boot_mark_figures refused[] = {{-2, -1, -1}, {5, -2, -1}, {5, -1, -2}, {-1, 3, -1}};
 	for (const auto &bad : refused) {
 		errno = 0;
-		EXPECT_EQ(save_boot_mark_in(&files, &saved, &bad), -1);
+		EXPECT_EQ(save_boot_mark_in(&named, &saved, &bad), -1);
 		EXPECT_EQ(errno, EINVAL);
 	}
 	EXPECT_EQ(folder_names(dir.path + "/other"), (std::set<std::string>{"records.boot"}));

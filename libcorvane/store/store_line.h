@@ -38,13 +38,14 @@ bool storable_times(int64_t uptime, int64_t boot_time);
 
 // Splits the store into lines through a fixed buffer, so that no line
 // longer than max_line is held in memory.  read(buffer, room) gives the next
-// bytes: their count, 0 at the end, -1 on an error.  Each line goes to
-// line(text, len, newline), without its '\n', newline telling whether it had
-// one; a line too long to read (a '\r' before its '\n' not counted) goes to
-// long_piece(data, len) instead, in pieces, its '\n' in the last.  Each
-// returns false to stop.  false when a call stopped it or read failed.
+// bytes: their count, 0 at the end, -1 with errno set on an error.  Each
+// line goes to line(text, len, newline), without its '\n', newline telling
+// whether it had one; a line too long to read (a '\r' before its '\n' not
+// counted) goes to long_piece(data, len) instead, in pieces, its '\n' in the
+// last.  Each gives 0 to go on, or -1 with errno set to stop.  0, or -1 with
+// errno set when read failed or a call stopped it.
 template <typename Read, typename Line, typename LongPiece>
-bool split_store_lines(Read read, Line line, LongPiece long_piece)
+int split_store_lines(Read read, Line line, LongPiece long_piece)
 {
 	constexpr std::size_t longest = max_line + 1;
 	static_assert(longest < 65536 / 2);
@@ -55,7 +56,7 @@ bool split_store_lines(Read read, Line line, LongPiece long_piece)
 	for (;;) {
 		long got = read(buf + have, buffer.size() - have);
 		if (got < 0)
-			return false;
+			return -1;
 		if (got == 0)
 			break;
 		have += static_cast<std::size_t>(got);
@@ -63,17 +64,17 @@ bool split_store_lines(Read read, Line line, LongPiece long_piece)
 		while (const void *nl = std::memchr(buf + start, '\n', have - start)) {
 			std::size_t end =
 			    static_cast<std::size_t>(static_cast<const char *>(nl) - buf);
-			bool ok = too_long ? long_piece(buf + start, end - start + 1)
-			                   : line(buf + start, end - start, true);
-			if (!ok)
-				return false;
+			int done = too_long ? long_piece(buf + start, end - start + 1)
+			                    : line(buf + start, end - start, true);
+			if (done != 0)
+				return -1;
 			too_long = false;
 			start = end + 1;
 		}
 		std::size_t rest = have - start;
 		if (too_long || rest > longest) {
-			if (!long_piece(buf + start, rest))
-				return false;
+			if (long_piece(buf + start, rest) != 0)
+				return -1;
 			too_long = true;
 			have = 0;
 		} else {
@@ -82,7 +83,7 @@ bool split_store_lines(Read read, Line line, LongPiece long_piece)
 		}
 	}
 	// The last line may end without a '\n'.
-	return too_long || have == 0 || line(buf, have, false);
+	return too_long || have == 0 ? 0 : line(buf, have, false);
 }
 
 } // namespace corvane

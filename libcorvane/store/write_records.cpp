@@ -20,10 +20,10 @@
 #include <unistd.h>
 
 #include "corvane_store.h"
-#include "writing/move_urec.h"
-#include "writing/replace_file.h"
-#include "store/open_store.h"
-#include "store/store_files.h"
+#include "store/move_urec.h"
+#include "files/replace_file.h"
+#include "files/held.h"
+#include "files/open_file.h"
 #include "store/store_line.h"
 
 namespace
@@ -38,33 +38,36 @@ struct output {
 	char last = '\n'; // the last byte put, '\n' before the first
 };
 
-bool flush(output &out)
+// Each step of the writer below gives 0, or -1 with errno set for the error
+// that stopped it.
+
+int flush(output &out)
 {
-	if (!corvane::write_all(out.fd, out.buf.data(), out.used))
-		return false;
+	if (corvane::write_all(out.fd, out.buf.data(), out.used) != 0)
+		return -1;
 	out.used = 0;
-	return true;
+	return 0;
 }
 
-bool put(output &out, const char *data, std::size_t len)
+int put(output &out, const char *data, std::size_t len)
 {
 	if (len == 0)
-		return true;
+		return 0;
 	out.last = data[len - 1];
 	while (len > 0) {
-		if (out.used == out.buf.size() && !flush(out))
-			return false;
+		if (out.used == out.buf.size() && flush(out) != 0)
+			return -1;
 		std::size_t n = std::min(len, out.buf.size() - out.used);
 		std::memcpy(out.buf.data() + out.used, data, n);
 		out.used += n;
 		data += n;
 		len -= n;
 	}
-	return true;
+	return 0;
 }
 
 // A boot of the list to store, and whether a line of the store has taken it.
-struct held {
+struct listed_boot {
 	const urec *rec;
 	bool taken;
 };
@@ -81,22 +84,23 @@ bool storable(const urec *rec)
 }
 
 // The boots of urec_list by boot time, one record each: of several with one
-// boot time, the longest, the first in the list on a tie.  false, with errno
-// EINVAL, when a record cannot be stored.
-bool list_boots(std::vector<held> &boots)
+// boot time, the longest, the first in the list on a tie.  -1 with errno
+// EINVAL when a record cannot be stored.
+int list_boots(std::vector<listed_boot> &boots)
 {
 	for (const urec *rec = urec_list; rec; rec = rec->next) {
 		if (!storable(rec)) {
 			errno = EINVAL;
-			return false;
+			return -1;
 		}
 		boots.push_back({rec, false});
 	}
-	std::stable_sort(boots.begin(), boots.end(), [](const held &a, const held &b) {
-		return a.rec->boot_time < b.rec->boot_time;
-	});
+	std::stable_sort(boots.begin(), boots.end(),
+	                 [](const listed_boot &a, const listed_boot &b) {
+		                 return a.rec->boot_time < b.rec->boot_time;
+	                 });
 	std::size_t out = 0;
-	for (const held &h : boots) {
+	for (const listed_boot &h : boots) {
 		if (out > 0 && boots[out - 1].rec->boot_time == h.rec->boot_time) {
 			if (h.rec->uptime > boots[out - 1].rec->uptime)
 				boots[out - 1] = h;
@@ -105,15 +109,15 @@ bool list_boots(std::vector<held> &boots)
 		}
 	}
 	boots.resize(out);
-	return true;
+	return 0;
 }
 
-held *find_boot(std::vector<held> &boots, int64_t boot_time)
+listed_boot *find_boot(std::vector<listed_boot> &boots, int64_t boot_time)
 {
-	auto it =
-	    std::lower_bound(boots.begin(), boots.end(), boot_time, [](const held &h, int64_t t) {
-		    return static_cast<int64_t>(h.rec->boot_time) < t;
-	    });
+	auto it = std::lower_bound(boots.begin(), boots.end(), boot_time,
+	                           [](const listed_boot &h, int64_t t) {
+		                           return static_cast<int64_t>(h.rec->boot_time) < t;
+	                           });
 	if (it == boots.end() || static_cast<int64_t>(it->rec->boot_time) != boot_time)
 		return nullptr;
 	return &*it;
@@ -130,29 +134,32 @@ std::size_t put_numbers(char (&numbers)[48], int64_t uptime, int64_t boot_time)
 // Puts UPTIME:BOOTTIME: then the text, then the line end: "\r\n" when crlf
 // or when the text ends in '\r' (the reader drops one '\r' before a '\n'),
 // else "\n".
-bool put_record(output &out, int64_t uptime, int64_t boot_time, const char *text,
-                std::size_t text_len, bool crlf)
+int put_record(output &out, int64_t uptime, int64_t boot_time, const char *text,
+               std::size_t text_len, bool crlf)
 {
 	char numbers[48];
 	std::size_t n = put_numbers(numbers, uptime, boot_time);
 	bool cr = crlf || (text_len > 0 && text[text_len - 1] == '\r');
-	return put(out, numbers, n) && put(out, text, text_len) &&
-	       (cr ? put(out, "\r\n", 2) : put(out, "\n", 1));
+	if (put(out, numbers, n) != 0 || put(out, text, text_len) != 0)
+		return -1;
+	return cr ? put(out, "\r\n", 2) : put(out, "\n", 1);
 }
 
 // One line of the old store, without its '\n' (newline tells whether it had
 // one), as it goes into the new store.
-bool take_line(output &out, std::vector<held> &boots, const char *line, std::size_t len,
-               bool newline)
+int take_line(output &out, std::vector<listed_boot> &boots, const char *line, std::size_t len,
+              bool newline)
 {
-	auto as_it_was = [&] { return put(out, line, len) && (!newline || put(out, "\n", 1)); };
+	auto as_it_was = [&] {
+		return put(out, line, len) != 0 || (newline && put(out, "\n", 1) != 0) ? -1 : 0;
+	};
 	corvane::stored_boot stored;
-	held *h = nullptr;
+	listed_boot *h = nullptr;
 	if (corvane::read_store_line(line, len, stored)) {
 		h = find_boot(boots, stored.boot_time);
 		// The old line of a record moved to another boot time.
 		if (!h && corvane::moved_away_from(stored.boot_time))
-			return true;
+			return 0;
 	}
 	if (!h)
 		return as_it_was();
@@ -163,7 +170,7 @@ bool take_line(output &out, std::vector<held> &boots, const char *line, std::siz
 		return as_it_was();
 	}
 	if (h->taken)
-		return true; // an older copy of a boot already written
+		return 0; // an older copy of a boot already written
 	h->taken = true;
 	const urec *rec = h->rec;
 	// A stored text longer than SYSMAX that begins with the record's is
@@ -188,62 +195,49 @@ bool take_line(output &out, std::vector<held> &boots, const char *line, std::siz
 
 // Copies the store open as in to out, line by line, through take_line; a
 // line too long to read is copied as it is.
-bool copy_store(int in, output &out, std::vector<held> &boots)
+int copy_store(int in, output &out, std::vector<listed_boot> &boots)
 {
 	return corvane::split_store_lines(
-	    [in](char *buf, std::size_t room) { return corvane::read_store_bytes(in, buf, room); },
+	    [in](char *buf, std::size_t room) { return corvane::read_bytes(in, buf, room); },
 	    [&](const char *line, std::size_t len, bool newline) {
 		    return take_line(out, boots, line, len, newline);
 	    },
 	    [&](const char *data, std::size_t len) { return put(out, data, len); });
 }
 
-bool write_store(const store_files *files, int fd)
+int write_store(const store_files *files, int fd)
 {
-	std::vector<held> boots;
-	if (!list_boots(boots))
-		return false;
+	std::vector<listed_boot> boots;
+	if (list_boots(boots) != 0)
+		return -1;
 	output out{fd, std::vector<char>(65536)};
-	int in = corvane::open_store(files->store);
-	if (in < 0 && errno != ENOENT)
-		return false;
-	if (in >= 0) {
-		bool copied = copy_store(in, out, boots);
-		int error = errno;
-		close(in);
-		if (!copied) {
-			errno = error;
-			return false;
-		}
-	}
+	corvane::held<int> in(corvane::open_plain(files->store));
+	if (!in && errno != ENOENT)
+		return -1;
+	if (in && copy_store(in.get(), out, boots) != 0)
+		return -1;
 	// The boots that no line held, oldest first, after a line end for a
 	// last line that lacked one.
 	bool first = true;
-	for (const held &h : boots) {
+	for (const listed_boot &h : boots) {
 		if (h.taken)
 			continue;
-		if (first && out.last != '\n' && !put(out, "\n", 1))
-			return false;
+		if (first && out.last != '\n' && put(out, "\n", 1) != 0)
+			return -1;
 		first = false;
-		if (!put_record(out, h.rec->uptime, static_cast<int64_t>(h.rec->boot_time),
-		                h.rec->sysinfo, std::strlen(h.rec->sysinfo), false))
-			return false;
+		if (put_record(out, h.rec->uptime, static_cast<int64_t>(h.rec->boot_time),
+		               h.rec->sysinfo, std::strlen(h.rec->sysinfo), false) != 0)
+			return -1;
 	}
 	return flush(out);
 }
 
 } // namespace
 
-extern "C" int write_records(int fd)
-{
-	return corvane::in_records_path(
-	    -1, [fd](const store_files *files) { return write_records_in(files, fd); });
-}
-
 extern "C" int write_records_in(const struct store_files *files, int fd)
 {
 	try {
-		return write_store(files, fd) ? 0 : -1;
+		return write_store(files, fd);
 	} catch (const std::bad_alloc &) {
 		errno = ENOMEM;
 		return -1;

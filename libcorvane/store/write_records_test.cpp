@@ -36,7 +36,7 @@ struct record {
 struct write_records_test : corvane_test::store_fixture {
 	std::string out = dir.path + "/out";
 
-	// The list holds records, in this order; write_records runs on the
+	// The list holds records, in this order; write_records_in runs on the
 	// store as it is.  Its status, and errno after a failure, go to status
 	// and error.
 	std::string write(const std::vector<record> &records, int *status = nullptr,
@@ -48,7 +48,7 @@ struct write_records_test : corvane_test::store_fixture {
 		int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		EXPECT_GE(fd, 0);
 		errno = 0;
-		int got = write_records(fd);
+		int got = write_records_in(files.get(), fd);
 		if (status)
 			*status = got;
 		if (error)
@@ -228,7 +228,7 @@ TEST_F(write_records_test, fails_on_a_store_that_is_no_plain_file_or_a_full_devi
 	write_file(store, "# a comment\n" + old_line);
 	add_urec(running.uptime, running.boot_time, running.sysinfo.c_str());
 	errno = 0;
-	EXPECT_EQ(write_records(full), -1);
+	EXPECT_EQ(write_records_in(files.get(), full), -1);
 	EXPECT_EQ(errno, ENOSPC);
 	close(full);
 }

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "corvane_store.h"
-#include "internal.h"
+#include "viewer/milestones.h"
 #include "viewer/text.h"
 
 namespace
@@ -40,7 +40,7 @@ extern "C" struct milestone *find_next_milestone(int64_t uptime)
 	return next;
 }
 
-extern "C" void corvane_forget_milestones(void)
+void corvane::forget_milestones()
 {
 	milestone *m = milestones;
 	while (m) {

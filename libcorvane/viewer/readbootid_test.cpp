@@ -21,7 +21,7 @@ TEST_F(readbootid_test, gives_the_running_boot_the_boot_time_it_is_stored_under)
 	boot_mark mark = {};
 	std::snprintf(mark.id, sizeof mark.id, "%s", read_boot_id());
 	mark.boot_time = read_kernel_boot_time() - 3600;
-	ASSERT_EQ(save_boot_mark(&mark), 0);
+	ASSERT_EQ(save_boot_mark_in(files.get(), &mark, nullptr), 0);
 	EXPECT_EQ(readbootid(), mark.boot_time);
 	EXPECT_EQ(readbootid(), mark.boot_time);
 }

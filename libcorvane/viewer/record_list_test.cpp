@@ -1,6 +1,8 @@
-// records_test.cpp - adding records to the list.
+// record_list_test.cpp - adding records to the list, and who frees them.
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,58 @@ TEST_F(records_test, add_urec_copies_the_text_cut_to_sysmax)
 		text.assign(text.size(), 'z'); // the record keeps its own copy
 		EXPECT_EQ(rec->sysinfo, c.stored) << c.name;
 	}
+}
+
+// A store of 5,000 boots: more than the library takes from calloc before it
+// carves its own records from blocks, which free must never get.
+struct large_store_test : corvane_test::store_fixture {
+	static constexpr int boots = 5000;
+	void SetUp() override
+	{
+		store_fixture::SetUp();
+		std::string text;
+		for (int i = 0; i < boots; i++)
+			text += std::to_string(3600 + i) + ":" +
+			        std::to_string(1000000000 + 10000 * i) + ":Linux 6.1." +
+			        std::to_string(i % 40) + "\n";
+		corvane_test::write_file(store, text);
+	}
+};
+
+// Takes rec out of urec_list.
+void unlink_record(urec *rec)
+{
+	for (urec **link = &urec_list; *link; link = &(*link)->next) {
+		if (*link == rec) {
+			*link = rec->next;
+			return;
+		}
+	}
+	FAIL() << "the record is not in the list";
+}
+
+// Each record that add_urec gives, before or after a large store is read,
+// is freed as the header allows, with free; the stored ones are the
+// library's (AddressSanitizer tells a free of anything else).
+TEST_F(large_store_test, every_record_of_add_urec_is_freed_with_free)
+{
+	urec *running = add_urec(60, 2000000000, "running");
+	ASSERT_NE(running, nullptr);
+	read_records(running->boot_time);
+	ASSERT_EQ(list_records().size(), static_cast<std::size_t>(boots) + 1);
+	std::vector<urec *> added = {running};
+	for (int i = 0; i < 3; i++) {
+		added.push_back(add_urec(i, 2100000000 + i, "added after the store"));
+		ASSERT_NE(added.back(), nullptr);
+	}
+	for (urec *rec : added) {
+		unlink_record(rec);
+		std::free(rec);
+	}
+	std::vector<urec *> stored = list_records();
+	ASSERT_EQ(stored.size(), static_cast<std::size_t>(boots));
+	EXPECT_EQ(stored.front()->uptime, 3600);
+	EXPECT_EQ(stored.back()->boot_time, 1000000000 + 10000 * (boots - 1));
 }
 
 } // namespace

@@ -19,8 +19,9 @@ namespace
 // A large store's records are carved from blocks of memory that the kernel
 // may back with huge pages: a record of its own from calloc, each page of
 // them met for the first time, costs a page fault per 13 records, which was
-// a third of a run over 100,000 records.  The first records still come from
-// calloc, so a small store costs no more memory than its records.  A build
+// a third of a run over 100,000 records.  The first stored records still
+// come from calloc, so a small store costs no more memory than its records;
+// a record of add_urec always does, since its caller may free it.  A build
 // with AddressSanitizer (gcc defines __SANITIZE_ADDRESS__, clang tells it by
 // __has_feature) takes every record from calloc, where it is checked.
 #if defined(__has_feature)
@@ -34,7 +35,7 @@ constexpr bool use_blocks = false;
 constexpr bool use_blocks = true;
 #endif
 
-// Records taken from calloc before records come from blocks.
+// Stored records taken from calloc before they come from blocks.
 constexpr std::size_t records_before_blocks = 4096;
 
 // The size of a block and the alignment of huge pages.
@@ -52,7 +53,7 @@ struct record_block {
 // Every block mapped so far, the last one being carved.
 std::vector<record_block> blocks;
 
-// Records taken from calloc so far.
+// Stored records taken from calloc so far.
 std::size_t calloc_records;
 
 // A zeroed record from the last block, or from a new one; nullptr when no
@@ -96,25 +97,43 @@ bool in_a_block(const urec *rec)
 	return false;
 }
 
-} // namespace
-
-urec *new_urec(int64_t uptime, time_t boot_time, const char *text, std::size_t len)
+// Fills a zeroed record with the values.
+urec *fill(urec *rec, int64_t uptime, time_t boot_time, const char *text, std::size_t len)
 {
-	urec *rec = nullptr;
-	if (use_blocks && calloc_records >= records_before_blocks)
-		rec = record_from_block();
-	if (!rec) {
-		rec = static_cast<urec *>(std::calloc(1, sizeof(urec)));
-		if (!rec)
-			return nullptr;
-		calloc_records++;
-	}
 	rec->uptime = uptime;
 	rec->boot_time = boot_time;
 	rec->downtime = 0;
 	copy_text(rec->sysinfo, text, len);
 	rec->next = nullptr;
 	return rec;
+}
+
+// A zeroed record from calloc.
+urec *zeroed_record()
+{
+	auto *rec = static_cast<urec *>(std::calloc(1, sizeof(urec)));
+	if (!rec)
+		throw std::bad_alloc();
+	return rec;
+}
+
+} // namespace
+
+urec *new_urec(int64_t uptime, time_t boot_time, const char *text, std::size_t len)
+{
+	return fill(zeroed_record(), uptime, boot_time, text, len);
+}
+
+urec *new_stored_urec(int64_t uptime, time_t boot_time, const char *text, std::size_t len)
+{
+	urec *rec = nullptr;
+	if (use_blocks && calloc_records >= records_before_blocks)
+		rec = record_from_block();
+	if (!rec) {
+		rec = zeroed_record();
+		calloc_records++;
+	}
+	return fill(rec, uptime, boot_time, text, len);
 }
 
 void free_urec(urec *rec)

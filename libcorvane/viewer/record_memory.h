@@ -12,11 +12,17 @@
 namespace corvane
 {
 
-// A new record holding the values and the first len bytes of text cut to
-// SYSMAX; not linked anywhere.  NULL when memory is short.
+// A new record from calloc holding the values and the first len bytes of
+// text cut to SYSMAX, not linked anywhere: free releases it, as add_urec
+// promises.  Throws std::bad_alloc when memory is short.
 urec *new_urec(int64_t uptime, time_t boot_time, const char *text, std::size_t len);
 
-// Releases a record that new_urec made and nothing links any longer.
+// The same for a stored boot that the reader adds: the library's, which it
+// may carve from a block of its own, so that only free_urec releases it.
+urec *new_stored_urec(int64_t uptime, time_t boot_time, const char *text, std::size_t len);
+
+// Releases a record that new_urec or new_stored_urec made and nothing links
+// any longer.
 void free_urec(urec *rec);
 
 // Frees every block of records at once, and starts again from calloc: every

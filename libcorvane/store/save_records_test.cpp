@@ -64,24 +64,24 @@ TEST_F(save_records_test, reads_back_what_it_saved)
 	for (auto r = saved.rbegin(); r != saved.rend(); ++r)
 		add_urec(std::get<0>(*r), static_cast<time_t>(std::get<1>(*r)),
 		         std::get<2>(*r).c_str());
-	ASSERT_EQ(save_records(), 0) << std::strerror(errno);
+	ASSERT_EQ(save_records_in(files.get()), 0) << std::strerror(errno);
 	corvane_forget_records();
 	read_records(all_boots);
 	EXPECT_EQ(list_values(), saved);
 
 	// Saved again unchanged, the store keeps every byte.
 	std::string first = read_file(store);
-	ASSERT_EQ(save_records(), 0) << std::strerror(errno);
+	ASSERT_EQ(save_records_in(files.get()), 0) << std::strerror(errno);
 	EXPECT_EQ(read_file(store), first);
 }
 
 TEST_F(save_records_test, makes_the_folders_and_a_store_readable_by_everyone)
 {
 	std::string nested = dir.path + "/a/b/records";
-	setenv("CORVANE_RECORDS", nested.c_str(), 1);
+	corvane_test::store_of nested_files(nested);
 	add_urec(5, 1000, "x");
 	mode_t old_umask = umask(077);
-	int status = save_records();
+	int status = save_records_in(nested_files.get());
 	umask(old_umask);
 	ASSERT_EQ(status, 0) << std::strerror(errno);
 	struct stat st;
@@ -104,7 +104,7 @@ TEST_F(save_records_test, keeps_the_mode_and_owner_of_the_store)
 		ASSERT_EQ(chown(store.c_str(), 1234, 5678), 0);
 	}
 	add_urec(5, 1000, "x");
-	ASSERT_EQ(save_records(), 0) << std::strerror(errno);
+	ASSERT_EQ(save_records_in(files.get()), 0) << std::strerror(errno);
 	struct stat st;
 	ASSERT_EQ(stat(store.c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -122,7 +122,7 @@ TEST_F(save_records_test, replaces_the_file_a_link_points_to)
 	write_file(target, "# kept\n");
 	ASSERT_EQ(symlink("real/records", store.c_str()), 0);
 	add_urec(5, 1000, "x");
-	ASSERT_EQ(save_records(), 0) << std::strerror(errno);
+	ASSERT_EQ(save_records_in(files.get()), 0) << std::strerror(errno);
 	struct stat st;
 	ASSERT_EQ(lstat(store.c_str(), &st), 0);
 	EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -136,7 +136,7 @@ TEST_F(save_records_test, a_failed_save_leaves_the_old_store_and_no_new_file)
 	write_file(store, old);
 	add_urec(-5, 1000, "cannot be stored");
 	errno = 0;
-	EXPECT_EQ(save_records(), -1);
+	EXPECT_EQ(save_records_in(files.get()), -1);
 	EXPECT_EQ(errno, EINVAL);
 	EXPECT_EQ(read_file(store), old);
 	EXPECT_EQ(folder_names(dir.path), std::set<std::string>{"records"});
@@ -146,23 +146,25 @@ TEST_F(save_records_test, a_failed_save_leaves_the_old_store_and_no_new_file)
 	ASSERT_EQ(mkdir(store.c_str(), 0755), 0);
 	add_urec(5, 1000, "x");
 	errno = 0;
-	EXPECT_EQ(save_records(), -1);
+	EXPECT_EQ(save_records_in(files.get()), -1);
 	EXPECT_EQ(errno, EISDIR);
 	EXPECT_EQ(folder_names(dir.path), std::set<std::string>{"records"});
 }
 
 // One writer of the race: rounds times, under the lock, reads the store, adds
 // a boot of its own and saves.  0 when every step succeeded.
-int race(int writer, int rounds)
+int race(const store_files *files, int writer, int rounds)
 {
 	for (int i = 0; i < rounds; i++) {
-		int lock = lock_records();
+		int lock = lock_records_in(files, -1);
 		if (lock < 0)
 			return 1;
 		corvane_forget_records();
-		read_records(all_boots);
+		if (read_records_in(files, all_boots) != 0)
+			return 1;
 		std::string text = "writer " + std::to_string(writer);
-		if (!add_urec(i, 1000000 * (writer + 1) + i, text.c_str()) || save_records() != 0)
+		if (!add_urec(i, 1000000 * (writer + 1) + i, text.c_str()) ||
+		    save_records_in(files) != 0)
 			return 1;
 		unlock_records(lock);
 	}
@@ -201,7 +203,7 @@ TEST_F(save_records_test, two_writers_racing_lose_no_record_and_leave_the_store_
 		writers[w] = fork();
 		ASSERT_GE(writers[w], 0);
 		if (writers[w] == 0)
-			_exit(race(w, rounds));
+			_exit(race(files.get(), w, rounds));
 	}
 	// Meanwhile every read of the store finds it whole, never with fewer
 	// records than before.
@@ -277,14 +279,14 @@ TEST_F(save_records_test, every_store_read_saves_and_every_record_saved_reads_ba
 	for (urec *r : list_records())
 		r->uptime = r->uptime * 1000 + below(1000);
 	std::vector<values> raised = list_values();
-	ASSERT_EQ(save_records(), 0) << std::strerror(errno);
+	ASSERT_EQ(save_records_in(files.get()), 0) << std::strerror(errno);
 	corvane_forget_records();
 	read_records(all_boots);
 	EXPECT_EQ(list_values(), raised);
 
 	// The list alone, saved as a new store.
 	ASSERT_EQ(unlink(store.c_str()), 0);
-	ASSERT_EQ(save_records(), 0) << std::strerror(errno);
+	ASSERT_EQ(save_records_in(files.get()), 0) << std::strerror(errno);
 	corvane_forget_records();
 	read_records(all_boots);
 	EXPECT_EQ(list_values(), raised);
@@ -314,7 +316,8 @@ TEST_F(save_records_test, saves_the_stores_that_were_found_to_fail)
 		list_records()[0]->uptime = 36000;
 		add_urec(60, 1800000000, "Linux 6.2");
 		std::vector<values> saved = list_values();
-		ASSERT_EQ(save_records(), 0) << c.name << ": " << std::strerror(errno);
+		ASSERT_EQ(save_records_in(files.get()), 0)
+		    << c.name << ": " << std::strerror(errno);
 		corvane_forget_records();
 		read_records(all_boots);
 		EXPECT_EQ(list_values(),

@@ -1,5 +1,5 @@
 // folders.cpp - the folder of the store, made when missing.
-#include "writing/folders.h"
+#include "files/folders.h"
 
 #include <cerrno>
 
@@ -20,24 +20,24 @@ std::string folder_of(const std::string &path)
 	return path.substr(0, end + 1);
 }
 
-bool make_folders(const std::string &dir)
+int make_folders(const std::string &dir)
 {
 	struct stat st;
 	if (stat(dir.c_str(), &st) == 0) {
 		if (S_ISDIR(st.st_mode))
-			return true;
+			return 0;
 		errno = ENOTDIR;
-		return false;
+		return -1;
 	}
 	if (errno != ENOENT)
-		return false;
+		return -1;
 	std::string parent = folder_of(dir);
-	if (parent != dir && !make_folders(parent))
-		return false;
+	if (parent != dir && make_folders(parent) != 0)
+		return -1;
 	if (mkdir(dir.c_str(), 0755) != 0)
-		return errno == EEXIST; // another writer made it first
+		return errno == EEXIST ? 0 : -1; // another writer made it first
 	// The umask may have taken bits away.
-	return chmod(dir.c_str(), 0755) == 0;
+	return chmod(dir.c_str(), 0755);
 }
 
 } // namespace corvane

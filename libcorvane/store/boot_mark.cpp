@@ -1,7 +1,6 @@
 // boot_mark.cpp - the boot mark beside the store: the boot id of the boot
 // the recorder last recorded, the boot time its record is stored under and
-// the uptime that its last run read, one line "BOOT_ID BOOT_TIME UPTIME" (or
-// "BOOT_ID BOOT_TIME", the mark of an older recorder, which has no uptime).
+// the figures of its last run, one line (FORMAT.md, "The boot mark").
 // viewer/readbootid.cpp tells the running boot's boot time by it.
 #include <cerrno>
 #include <cinttypes>
@@ -11,8 +10,10 @@
 #include <unistd.h>
 
 #include "corvane_store.h"
-#include "store/open_store.h"
+#include "files/held.h"
+#include "files/open_file.h"
 #include "store/store_files.h"
+#include "store/boot_mark.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ bool valid_id(const char *id, std::size_t len)
 }
 
 // Reads the decimal number of [digit, end): no sign, no leading zero, at
-// most INT64_MAX (every value that save_boot_mark writes).
+// most INT64_MAX (every value that save_boot_mark_in writes).
 bool parse_number(const char *digit, const char *end, int64_t &number)
 {
 	if (digit == end || (*digit == '0' && end - digit > 1))
@@ -149,46 +150,40 @@ extern "C" int read_boot_mark_in(const struct store_files *files, struct boot_ma
 	// Opened as the store is: without blocking, and only a plain
 	// file, so that a FIFO or a device named there cannot hang or
 	// feed the reader for ever.
-	int fd = corvane::open_store(files->boot_mark);
-	if (fd < 0)
-		return 0;
+	corvane::held<int> fd(corvane::open_plain(files->boot_mark));
+	if (!fd)
+		return -1;
 	char text[max_mark + 1];
 	std::size_t len = 0;
-	bool ok = true;
 	while (len < sizeof text) {
-		long n = corvane::read_store_bytes(fd, text + len, sizeof text - len);
-		if (n <= 0) {
-			ok = n == 0;
+		long n = corvane::read_bytes(fd.get(), text + len, sizeof text - len);
+		if (n < 0)
+			return -1;
+		if (n == 0)
 			break;
-		}
 		len += static_cast<std::size_t>(n);
 	}
-	close(fd);
 	boot_mark read = {};
 	boot_mark_figures told = {-1, -1, -1};
-	if (!ok || len > max_mark || !parse_mark(text, len, read, told))
-		return 0;
+	if (len > max_mark || !parse_mark(text, len, read, told)) {
+		errno = EINVAL;
+		return -1;
+	}
 	*mark = read;
 	if (figures)
 		*figures = told;
-	return 1;
+	return 0;
 }
 
-extern "C" int read_boot_mark_uptime(struct boot_mark *mark, int64_t *uptime)
+bool read_boot_mark_uptime(struct boot_mark *mark, int64_t *uptime)
 {
-	*mark = boot_mark{};
-	*uptime = -1;
 	boot_mark_figures figures = {-1, -1, -1};
-	int marked = corvane::in_records_path(
-	    0, [&](const store_files *files) { return read_boot_mark_in(files, mark, &figures); });
+	int read = corvane::in_records_path(
+	    -1, [&](const store_files *files) { return read_boot_mark_in(files, mark, &figures); });
+	if (read != 0)
+		*mark = boot_mark{};
 	*uptime = figures.uptime;
-	return marked;
-}
-
-extern "C" int read_boot_mark(struct boot_mark *mark)
-{
-	int64_t uptime;
-	return read_boot_mark_uptime(mark, &uptime);
+	return read == 0;
 }
 
 extern "C" int save_boot_mark_in(const struct store_files *files, const struct boot_mark *mark,
@@ -202,22 +197,4 @@ extern "C" int save_boot_mark_in(const struct store_files *files, const struct b
 		return -1;
 	}
 	return save_mark(files, mark, figures ? *figures : none);
-}
-
-extern "C" int save_boot_mark(const struct boot_mark *mark)
-{
-	return corvane::in_records_path(-1, [mark](const store_files *files) {
-		return save_boot_mark_in(files, mark, nullptr);
-	});
-}
-
-extern "C" int save_boot_mark_uptime(const struct boot_mark *mark, int64_t uptime)
-{
-	if (uptime < 0) {
-		errno = EINVAL;
-		return -1;
-	}
-	boot_mark_figures figures = {uptime, -1, -1};
-	return corvane::in_records_path(
-	    -1, [&](const store_files *files) { return save_boot_mark_in(files, mark, &figures); });
 }

@@ -1,12 +1,6 @@
-// read_records.cpp - reading the records store into the list.
-//
-// The store is a text file with one boot per line, UPTIME:BOOTTIME:SYSINFO
-// (see FORMAT.md).  It is read in chunks of a fixed buffer: no line is kept
-// longer than max_line bytes, so neither a huge line nor a huge file costs
-// more memory than the records themselves.  A line that cannot be read is
-// skipped and the rest of the store is still read.  The store is opened
-// without blocking and must be a plain file, so that no store (a fifo, a
-// device) can hold the reader up for ever.
+// read_records.cpp - reading the records store into the list: a record for
+// each stored boot (store/read_store.h reads the boots), the list put in
+// boot time order, and the downtimes set.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -16,64 +10,29 @@
 #include <new>
 #include <vector>
 
-#include <unistd.h>
-
 #include "corvane_store.h"
-#include "viewer/record_memory.h"
-#include "store/open_store.h"
+#include "store/read_store.h"
 #include "store/store_files.h"
 #include "store/store_line.h"
+#include "viewer/record_memory.h"
 
 namespace
 {
 
-// Adds the boot of a line to stored, unless it is the running boot.
-void take_line(const char *line, std::size_t len, time_t current_boot_time,
+// Adds a stored boot to stored, unless it is the running boot.
+void take_boot(const corvane::stored_boot &boot, time_t current_boot_time,
                std::vector<urec *> &stored)
 {
-	corvane::stored_boot boot;
-	if (!corvane::read_store_line(line, len, boot) || boot.boot_time == current_boot_time)
+	if (boot.boot_time == current_boot_time)
 		return;
-	urec *rec = corvane::new_urec(boot.uptime, static_cast<time_t>(boot.boot_time),
-	                              boot.sysinfo, boot.sysinfo_len);
-	if (!rec)
-		throw std::bad_alloc();
+	urec *rec = corvane::new_stored_urec(boot.uptime, static_cast<time_t>(boot.boot_time),
+	                                     boot.sysinfo, boot.sysinfo_len);
 	try {
 		stored.push_back(rec);
 	} catch (...) {
 		corvane::free_urec(rec);
 		throw;
 	}
-}
-
-// Reads every line of the store into stored, in file order: false, with
-// errno set, for the error that stopped it (a missing store is an empty
-// one).  The store is opened without blocking and read to the end of the
-// file; one that is not a plain file is not read.  A read error ends the
-// store where it happens; a line too long to read is skipped.
-bool read_store(const char *path, time_t current_boot_time, std::vector<urec *> &stored)
-{
-	int fd = corvane::open_store(path);
-	if (fd < 0)
-		return errno == ENOENT;
-	struct closer {
-		int fd;
-		~closer()
-		{
-			int error = errno;
-			close(fd);
-			errno = error;
-		}
-	} close_at_exit{fd};
-
-	bool whole = corvane::split_store_lines(
-	    [fd](char *buf, std::size_t room) { return corvane::read_store_bytes(fd, buf, room); },
-	    [&](const char *line, std::size_t len, bool) {
-		    take_line(line, len, current_boot_time, stored);
-		    return true;
-	    },
-	    [](const char *, std::size_t) { return true; });
-	return whole;
 }
 
 bool older(const urec *a, const urec *b)
@@ -162,7 +121,7 @@ void take_mark_uptime(const store_files *files, const std::vector<urec *> &store
 {
 	boot_mark mark;
 	boot_mark_figures figures;
-	if (!read_boot_mark_in(files, &mark, &figures) || figures.uptime < 0)
+	if (read_boot_mark_in(files, &mark, &figures) != 0 || figures.uptime < 0)
 		return;
 	auto at = std::lower_bound(stored.begin(), stored.end(), mark.boot_time,
 	                           [](const urec *rec, time_t t) { return rec->boot_time < t; });
@@ -181,7 +140,9 @@ extern "C" int read_records_in(const struct store_files *files, time_t current_b
 	try {
 		for (urec *rec = urec_list; rec; rec = rec->next)
 			listed.push_back(rec);
-		if (!read_store(files->store, current_boot_time, stored))
+		if (corvane::read_store(files->store, [&](const corvane::stored_boot &boot) {
+			    take_boot(boot, current_boot_time, stored);
+		    }) != 0)
 			error = errno;
 	} catch (const std::bad_alloc &) {
 		// Out of memory: the list stays as it was.

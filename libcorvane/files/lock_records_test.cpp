@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -18,10 +21,33 @@
 #include "corvane_store.h"
 #include "test_support.h"
 
+// While listing_fails is set, this program's readdir, which the library
+// calls in the C library's place, runs out of memory: the listing of the
+// strays fails after the lock is taken, with the folder open.
+namespace
+{
+bool listing_fails = false;
+}
+
+extern "C" struct dirent *readdir(DIR *dir)
+{
+	if (listing_fails)
+		throw std::bad_alloc();
+	static auto next = reinterpret_cast<struct dirent *(*)(DIR *)>(dlsym(RTLD_NEXT, "readdir"));
+	return next(dir);
+}
+
 namespace
 {
 
 using corvane_test::folder_names;
+
+// The descriptors this process has open (the one that lists them aside,
+// the same on every call).
+std::set<std::string> open_descriptors()
+{
+	return folder_names("/proc/self/fd");
+}
 
 // Whether a byte can be read from fd within ms milliseconds.
 bool readable_within(int fd, int ms)
@@ -34,8 +60,8 @@ TEST(lock_records, a_second_writer_waits_until_the_first_lets_go)
 {
 	corvane_test::temp_dir dir;
 	std::string store = dir.path + "/new/folder/records";
-	setenv("CORVANE_RECORDS", store.c_str(), 1);
-	int lock = lock_records();
+	corvane_test::store_of files(store);
+	int lock = lock_records_in(files.get(), -1);
 	ASSERT_GE(lock, 0) << std::strerror(errno);
 	// The lock file lies beside the store, which it does not make.
 	struct stat st;
@@ -49,7 +75,7 @@ TEST(lock_records, a_second_writer_waits_until_the_first_lets_go)
 	if (child == 0) {
 		// Takes the lock, tells, and ends, which lets go of it.
 		close(lock);
-		int second = lock_records();
+		int second = lock_records_in(files.get(), -1);
 		char told = second >= 0 ? 'y' : 'n';
 		_exit(write(pipe_fds[1], &told, 1) == 1 ? 0 : 1);
 	}
@@ -66,10 +92,9 @@ TEST(lock_records, a_second_writer_waits_until_the_first_lets_go)
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
 	// Once the child has ended, the lock is free again.
-	lock = lock_records();
+	lock = lock_records_in(files.get(), 0);
 	EXPECT_GE(lock, 0);
 	unlock_records(lock);
-	unsetenv("CORVANE_RECORDS");
 }
 
 TEST(lock_records, names_the_reason_when_the_lock_cannot_be_made)
@@ -77,12 +102,10 @@ TEST(lock_records, names_the_reason_when_the_lock_cannot_be_made)
 	corvane_test::temp_dir dir;
 	std::string file = dir.path + "/file";
 	corvane_test::write_file(file, "");
-	std::string store = file + "/records"; // below a file, not a folder
-	setenv("CORVANE_RECORDS", store.c_str(), 1);
+	corvane_test::store_of files(file + "/records"); // below a file, not a folder
 	errno = 0;
-	EXPECT_EQ(lock_records(), -1);
+	EXPECT_EQ(lock_records_in(files.get(), -1), -1);
 	EXPECT_EQ(errno, ENOTDIR);
-	unsetenv("CORVANE_RECORDS");
 }
 
 struct lock_test : corvane_test::store_fixture {
@@ -95,7 +118,8 @@ TEST_F(lock_test, every_path_to_one_store_takes_one_lock_beside_its_real_file)
 	corvane_test::write_file(real + "/records", "1:1000:x\n");
 	ASSERT_EQ(symlink("real/records", store.c_str()), 0);
 	ASSERT_EQ(symlink("real", (dir.path + "/linked").c_str()), 0);
-	int lock = lock_records();
+	corvane_test::store_of linked(store);
+	int lock = lock_records_in(linked.get(), -1);
 	ASSERT_GE(lock, 0) << std::strerror(errno);
 	EXPECT_EQ(folder_names(dir.path), (std::set<std::string>{"linked", "real", "records"}));
 	EXPECT_EQ(folder_names(real), (std::set<std::string>{"records", "records.lock"}));
@@ -104,27 +128,25 @@ TEST_F(lock_test, every_path_to_one_store_takes_one_lock_beside_its_real_file)
 
 	for (const std::string &path : {real + "/records", dir.path + "/linked/records",
 	                                dir.path + "/real/./../linked/records"}) {
-		setenv("CORVANE_RECORDS", path.c_str(), 1);
+		corvane_test::store_of other(path);
+		EXPECT_EQ(other.files.store, std::filesystem::canonical(real + "/records").string())
+		    << path;
 		errno = 0;
-		EXPECT_EQ(lock_records_within(0), -1) << path;
+		EXPECT_EQ(lock_records_in(other.get(), 0), -1) << path;
 		EXPECT_EQ(errno, EWOULDBLOCK) << path;
-		EXPECT_EQ(records_lock_holder(), static_cast<long>(getpid())) << path;
-		char *resolved = real_file_path(path.c_str());
-		ASSERT_NE(resolved, nullptr);
-		EXPECT_EQ(resolved, std::filesystem::canonical(real + "/records").string());
-		std::free(resolved);
+		EXPECT_EQ(records_lock_holder_in(other.get()), static_cast<long>(getpid())) << path;
 	}
 	unlock_records(lock);
 	EXPECT_EQ(corvane_test::read_file(real + "/records.lock"), "");
-	EXPECT_EQ(records_lock_holder(), 0);
-	lock = lock_records_within(0);
+	EXPECT_EQ(records_lock_holder_in(linked.get()), 0);
+	lock = lock_records_in(linked.get(), 0);
 	EXPECT_GE(lock, 0) << std::strerror(errno);
 	unlock_records(lock);
 
 	// A link to no store yet: the lock lies beside the store it will make.
 	ASSERT_EQ(symlink("real/new", (dir.path + "/new").c_str()), 0);
-	setenv("CORVANE_RECORDS", (dir.path + "/new").c_str(), 1);
-	lock = lock_records();
+	corvane_test::store_of new_store(dir.path + "/new");
+	lock = lock_records_in(new_store.get(), -1);
 	ASSERT_GE(lock, 0) << std::strerror(errno);
 	EXPECT_EQ(folder_names(real),
 	          (std::set<std::string>{"new.lock", "records", "records.lock"}));
@@ -141,7 +163,7 @@ TEST_F(lock_test, a_bounded_wait_gives_up_or_takes_the_lock_once_let_go)
 	if (child == 0) {
 		// Holds the lock until told, then ends.
 		close(to_child[1]);
-		int held = lock_records();
+		int held = lock_records_in(files.get(), -1);
 		char c = held >= 0 ? 'y' : 'n';
 		if (write(from_child[1], &c, 1) != 1 || read(to_child[0], &c, 1) < 0)
 			_exit(1);
@@ -153,15 +175,15 @@ TEST_F(lock_test, a_bounded_wait_gives_up_or_takes_the_lock_once_let_go)
 	ASSERT_EQ(read(from_child[0], &told, 1), 1);
 	ASSERT_EQ(told, 'y');
 
-	for (unsigned int seconds : {0u, 1u}) {
+	for (long seconds : {0L, 1L}) {
 		errno = 0;
-		EXPECT_EQ(lock_records_within(seconds), -1) << seconds;
+		EXPECT_EQ(lock_records_in(files.get(), seconds), -1) << seconds;
 		EXPECT_EQ(errno, EWOULDBLOCK) << seconds;
 	}
-	EXPECT_EQ(records_lock_holder(), static_cast<long>(child));
+	EXPECT_EQ(records_lock_holder_in(files.get()), static_cast<long>(child));
 
 	close(to_child[1]); // the child ends, which lets go of the lock
-	int lock = lock_records_within(600);
+	int lock = lock_records_in(files.get(), 600);
 	EXPECT_GE(lock, 0) << std::strerror(errno);
 	unlock_records(lock);
 	int status;
@@ -170,7 +192,7 @@ TEST_F(lock_test, a_bounded_wait_gives_up_or_takes_the_lock_once_let_go)
 	close(from_child[0]);
 	// The ended holder's id no longer counts.
 	corvane_test::write_file(store + ".lock", std::to_string(child) + "\n");
-	EXPECT_EQ(records_lock_holder(), 0);
+	EXPECT_EQ(records_lock_holder_in(files.get()), 0);
 }
 
 TEST_F(lock_test, takes_away_the_strays_of_dead_writers_and_nothing_else)
@@ -200,9 +222,8 @@ TEST_F(lock_test, takes_away_the_strays_of_dead_writers_and_nothing_else)
 		else
 			corvane_test::write_file(dir.path + "/" + name, "kept");
 	}
-	for (int (*take)() :
-	     {+[] { return lock_records(); }, +[] { return lock_records_within(0); }}) {
-		int lock = take();
+	for (long wait : {-1L, 0L}) {
+		int lock = lock_records_in(files.get(), wait);
 		ASSERT_GE(lock, 0) << std::strerror(errno);
 		std::set<std::string> want = kept;
 		want.insert("records.lock");
@@ -211,6 +232,34 @@ TEST_F(lock_test, takes_away_the_strays_of_dead_writers_and_nothing_else)
 		for (const std::string &name : strays)
 			corvane_test::write_file(dir.path + "/" + name, "half a store");
 	}
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(lock_test, lets_go_of_the_lock_and_the_folder_when_listing_the_strays_fails)
+{
+	corvane_test::write_file(dir.path + "/.records.Ab12Cz", "half a store");
+	std::size_t before = open_descriptors().size();
+	listing_fails = true;
+	errno = 0;
+	int lock = lock_records_in(files.get(), 0);
+	int error = errno;
+	listing_fails = false;
+	EXPECT_EQ(lock, -1);
+	EXPECT_EQ(error, ENOMEM);
+	// Neither the lock file nor the folder stays open, and the lock, let
+	// go of, names no holder.
+	EXPECT_EQ(open_descriptors().size(), before);
+	EXPECT_EQ(corvane_test::read_file(store + ".lock"), "");
+	EXPECT_EQ(records_lock_holder_in(files.get()), 0);
+	// So the next writer, this one again, takes it and the stray.
+	lock = lock_records_in(files.get(), 0);
+	EXPECT_GE(lock, 0) << std::strerror(errno);
+	EXPECT_EQ(folder_names(dir.path), (std::set<std::string>{"records.lock"}));
+	unlock_records(lock);
 }
 
 } // namespace

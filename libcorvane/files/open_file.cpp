@@ -1,5 +1,5 @@
-// open_store.cpp - opening and reading the records store's file.
-#include "store/open_store.h"
+// open_file.cpp - opening a file to read it whole, and reading it.
+#include "files/open_file.h"
 
 #include <cerrno>
 
@@ -7,13 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/held.h"
+
 namespace corvane
 {
 
-int open_store(const char *path)
+int open_plain(const char *path)
 {
-	int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-	if (fd < 0) {
+	held<int> fd(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+	if (!fd) {
 		// A socket cannot be opened at all (ENXIO): it is no plain file
 		// either.
 		int error = errno;
@@ -25,20 +27,16 @@ int open_store(const char *path)
 		return -1;
 	}
 	struct stat st;
-	int error = 0;
-	if (fstat(fd, &st) != 0)
-		error = errno;
-	else if (!S_ISREG(st.st_mode))
-		error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-	if (error != 0) {
-		close(fd);
-		errno = error;
+	if (fstat(fd.get(), &st) != 0)
+		return -1;
+	if (!S_ISREG(st.st_mode)) {
+		errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
 		return -1;
 	}
-	return fd;
+	return fd.release();
 }
 
-long read_store_bytes(int fd, char *buf, std::size_t room)
+long read_bytes(int fd, char *buf, std::size_t room)
 {
 	ssize_t got;
 	do

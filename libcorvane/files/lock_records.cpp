@@ -24,9 +24,9 @@
 #include <unistd.h>
 
 #include "corvane_store.h"
-#include "store/store_files.h"
-#include "writing/folders.h"
-#include "writing/replace_file.h"
+#include "files/folders.h"
+#include "files/held.h"
+#include "files/replace_file.h"
 
 namespace
 {
@@ -59,7 +59,9 @@ bool stray_name(const std::string &name, const std::string &head, std::string &s
 }
 
 // Takes away the strays of dead writers of the store: plain files only.
-// What cannot be taken away stays; the next writer tries again.
+// What cannot be taken away stays, and so does what a listing that fails
+// (readdir's error) leaves unseen; the next writer tries again.  Throws
+// std::bad_alloc when memory is short.
 void remove_strays(const store_files *files)
 {
 	std::string prefix = files->temp_prefix;
@@ -67,12 +69,12 @@ void remove_strays(const store_files *files)
 	std::string dir = slash == 0 ? "/" : prefix.substr(0, slash);
 	std::string head = prefix.substr(slash + 1); // ".BASE."
 	std::string base = head.substr(1, head.size() - 2);
-	DIR *d = opendir(dir.c_str());
+	corvane::held<DIR *> d(opendir(dir.c_str()));
 	if (!d)
 		return;
-	int dfd = dirfd(d);
+	int dfd = dirfd(d.get());
 	std::string suffix;
-	while (const struct dirent *entry = readdir(d)) {
+	while (const struct dirent *entry = readdir(d.get())) {
 		std::string name = entry->d_name;
 		if (!stray_name(name, head, suffix))
 			continue;
@@ -87,7 +89,6 @@ void remove_strays(const store_files *files)
 			continue;
 		unlinkat(dfd, name.c_str(), 0);
 	}
-	closedir(d);
 }
 
 // Opens (makes) the lock file of the store; -1 with errno set.  A store
@@ -99,7 +100,7 @@ int open_lock(const store_files *files)
 		errno = files->resolve_error;
 		return -1;
 	}
-	if (!corvane::make_folders(corvane::folder_of(files->lock)))
+	if (corvane::make_folders(corvane::folder_of(files->lock)) != 0)
 		return -1;
 	return open(files->lock, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
 }
@@ -113,27 +114,28 @@ double now()
 }
 
 // Takes the flock on fd: waiting for ever when wait is negative, else for
-// wait seconds at most (EWOULDBLOCK when another holds it all that time).
-bool take(int fd, double wait)
+// wait seconds at most.  0, or -1 with errno set: EWOULDBLOCK when another
+// holds it all that time.
+int take(int fd, double wait)
 {
 	if (wait < 0) {
 		while (flock(fd, LOCK_EX) != 0)
 			if (errno != EINTR)
-				return false;
-		return true;
+				return -1;
+		return 0;
 	}
 	// flock cannot wait for a bounded time: it is asked again and again,
 	// without blocking, until the time is up.
 	double deadline = now() + wait;
 	for (;;) {
 		if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-			return true;
+			return 0;
 		if (errno != EWOULDBLOCK && errno != EINTR)
-			return false;
+			return -1;
 		double left = deadline - now();
 		if (left <= 0) {
 			errno = EWOULDBLOCK;
-			return false;
+			return -1;
 		}
 		double pause = left < 0.05 ? left : 0.05;
 		struct timespec ts = {0, static_cast<long>(pause * 1e9)};
@@ -141,24 +143,23 @@ bool take(int fd, double wait)
 	}
 }
 
+// Takes the lock: the descriptor, or -1 with errno set.  Until it is
+// returned, every way out lets go of what it took, the lock included: a
+// failure after the lock is taken (short memory while the strays are
+// listed) leaves it to the next writer, and the lock file without an id.
 int lock(const store_files *files, double wait)
 {
-	int fd = open_lock(files);
-	if (fd < 0)
+	corvane::held<int> fd(open_lock(files));
+	if (!fd || take(fd.get(), wait) != 0)
 		return -1;
-	if (!take(fd, wait)) {
-		int error = errno;
-		close(fd);
-		errno = error;
-		return -1;
-	}
+	corvane::held<corvane::store_lock> lock(corvane::store_lock{fd.release()});
 	// The holder's process id, for the message of a writer that gives up
 	// waiting; a lock file that cannot hold it is still a lock.
 	std::string pid = std::to_string(static_cast<long>(getpid())) + "\n";
-	if (ftruncate(fd, 0) == 0)
-		corvane::write_all(fd, pid.data(), pid.size());
+	if (ftruncate(lock.get().fd, 0) == 0)
+		corvane::write_all(lock.get().fd, pid.data(), pid.size());
 	remove_strays(files);
-	return fd;
+	return lock.release().fd;
 }
 
 // lock, out of memory told as ENOMEM.
@@ -176,12 +177,11 @@ long holder(const store_files *files)
 {
 	if (files->resolve_error != 0)
 		return 0;
-	int fd = open(files->lock, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-	if (fd < 0)
+	corvane::held<int> fd(open(files->lock, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+	if (!fd)
 		return 0;
 	char text[24];
-	ssize_t n = read(fd, text, sizeof text - 1);
-	close(fd);
+	ssize_t n = read(fd.get(), text, sizeof text - 1);
 	long pid = 0;
 	for (ssize_t i = 0; i < n && text[i] != '\n'; i++) {
 		if (text[i] < '0' || text[i] > '9' || pid > 99999999)
@@ -201,19 +201,6 @@ extern "C" int lock_records_in(const struct store_files *files, long seconds)
 	return lock_or_enomem(files, seconds < 0 ? -1.0 : static_cast<double>(seconds));
 }
 
-extern "C" int lock_records(void)
-{
-	return corvane::in_records_path(
-	    -1, [](const store_files *files) { return lock_or_enomem(files, -1.0); });
-}
-
-extern "C" int lock_records_within(unsigned int seconds)
-{
-	return corvane::in_records_path(-1, [seconds](const store_files *files) {
-		return lock_or_enomem(files, static_cast<double>(seconds));
-	});
-}
-
 extern "C" long records_lock_holder_in(const struct store_files *files)
 {
 	try {
@@ -221,11 +208,6 @@ extern "C" long records_lock_holder_in(const struct store_files *files)
 	} catch (const std::bad_alloc &) {
 		return 0;
 	}
-}
-
-extern "C" long records_lock_holder(void)
-{
-	return corvane::in_records_path(0L, records_lock_holder_in);
 }
 
 extern "C" void unlock_records(int lock)

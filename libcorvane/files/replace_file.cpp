@@ -20,8 +20,9 @@
 #include <unistd.h>
 
 #include "corvane_store.h"
-#include "writing/folders.h"
-#include "writing/replace_file.h"
+#include "files/folders.h"
+#include "files/held.h"
+#include "files/replace_file.h"
 
 namespace corvane
 {
@@ -32,26 +33,26 @@ namespace
 // The most links followed in a row, as the kernel allows.
 constexpr int max_links = 40;
 
-bool resolve(const std::string &path, std::string &real, int links)
+int resolve(const std::string &path, std::string &real, int links)
 {
 	if (char *found = realpath(path.c_str(), nullptr)) {
 		real = found;
 		std::free(found);
-		return true;
+		return 0;
 	}
 	if (errno != ENOENT)
-		return false;
+		return -1;
 	struct stat st;
 	if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
 		// A link to a file that does not exist yet: the file it names.
 		if (links >= max_links) {
 			errno = ELOOP;
-			return false;
+			return -1;
 		}
 		std::vector<char> target(static_cast<std::size_t>(st.st_size) + PATH_MAX + 1);
 		ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
 		if (n < 0)
-			return false;
+			return -1;
 		std::string to(target.data(), static_cast<std::size_t>(n));
 		if (to.empty() || to[0] != '/')
 			to = folder_of(path) + "/" + to;
@@ -61,47 +62,43 @@ bool resolve(const std::string &path, std::string &real, int links)
 	std::string name = path.substr(path.find_last_of('/') + 1);
 	if (dir == path || name.empty()) {
 		errno = ENOENT;
-		return false;
+		return -1;
 	}
-	if (!resolve(dir, real, links))
-		return false;
+	if (resolve(dir, real, links) != 0)
+		return -1;
 	real = (real == "/" ? "" : real) + "/" + name;
-	return true;
+	return 0;
 }
 
 // Gives the new file fd the mode and owner of the old file (old), or 0644
 // for a new one, whatever the umask.
-bool set_mode_and_owner(int fd, const struct stat *old)
+int set_mode_and_owner(int fd, const struct stat *old)
 {
 	if (old) {
 		struct stat now;
 		if (fstat(fd, &now) != 0)
-			return false;
+			return -1;
 		if ((now.st_uid != old->st_uid || now.st_gid != old->st_gid) &&
 		    fchown(fd, old->st_uid, old->st_gid) != 0)
-			return false;
+			return -1;
 	}
 	// After fchown, which may clear the set-id bits.
-	return fchmod(fd, old ? old->st_mode & 07777 : 0644) == 0;
+	return fchmod(fd, old ? old->st_mode & 07777 : 0644);
 }
 
 // Flushes a folder's entries to the disk.  A file system that cannot flush a
 // folder (EINVAL) keeps its entries its own way.
-bool flush_folder(const std::string &dir)
+int flush_folder(const std::string &dir)
 {
-	int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (fd < 0)
-		return false;
-	bool ok = fsync(fd) == 0 || errno == EINVAL;
-	int error = errno;
-	close(fd);
-	errno = error;
-	return ok;
+	held<int> fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+	if (!fd)
+		return -1;
+	return fsync(fd.get()) == 0 || errno == EINVAL ? 0 : -1;
 }
 
 } // namespace
 
-bool write_all(int fd, const char *data, std::size_t len)
+int write_all(int fd, const char *data, std::size_t len)
 {
 	while (len > 0) {
 		ssize_t n = write(fd, data, len);
@@ -110,66 +107,56 @@ bool write_all(int fd, const char *data, std::size_t len)
 		if (n <= 0) {
 			if (n == 0)
 				errno = ENOSPC;
-			return false;
+			return -1;
 		}
 		data += n;
 		len -= static_cast<std::size_t>(n);
 	}
-	return true;
+	return 0;
 }
 
-bool real_file(const std::string &path, std::string &real)
+int real_file(const std::string &path, std::string &real)
 {
 	if (path.empty()) {
 		errno = ENOENT;
-		return false;
+		return -1;
 	}
 	return resolve(path, real, 0);
 }
 
-bool replace_whole(const std::string &given, const std::function<bool(int fd)> &fill)
+int replace_whole(const std::string &given, const std::function<int(int fd)> &fill)
 {
 	std::string path;
-	if (!real_file(given, path))
-		return false;
+	if (real_file(given, path) != 0)
+		return -1;
 	std::string dir = folder_of(path);
-	if (!make_folders(dir))
-		return false;
+	if (make_folders(dir) != 0)
+		return -1;
 
 	struct stat old;
 	bool exists = stat(path.c_str(), &old) == 0;
 	if (!exists && errno != ENOENT)
-		return false;
+		return -1;
 	// Only a plain file is replaced: never a folder, a device or a fifo.
 	if (exists && !S_ISREG(old.st_mode)) {
 		errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-		return false;
+		return -1;
 	}
 
 	std::string base = path.substr(path.find_last_of('/') + 1);
-	std::string name = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-	std::vector<char> temp(name.begin(), name.end());
-	temp.push_back('\0');
-	int fd = mkostemp(temp.data(), O_CLOEXEC);
-	if (fd < 0)
-		return false;
-
-	bool ok = set_mode_and_owner(fd, exists ? &old : nullptr) && fill(fd) && fsync(fd) == 0;
-	int error = errno;
+	std::string temp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
+	held<int> fd(mkostemp(temp.data(), O_CLOEXEC));
+	if (!fd)
+		return -1;
+	// The new file goes again on every way out but its rename.
+	held<new_file> made(new_file{std::move(temp)});
+	if (set_mode_and_owner(fd.get(), exists ? &old : nullptr) != 0 || fill(fd.get()) != 0 ||
+	    fsync(fd.get()) != 0)
+		return -1;
 	// close reports what a delayed write could not store.
-	if (close(fd) != 0 && ok) {
-		ok = false;
-		error = errno;
-	}
-	if (ok && rename(temp.data(), path.c_str()) != 0) {
-		ok = false;
-		error = errno;
-	}
-	if (!ok) {
-		unlink(temp.data());
-		errno = error;
-		return false;
-	}
+	if (fd.let_go() != 0 || rename(made.get().path.c_str(), path.c_str()) != 0)
+		return -1;
+	made.release();
 	return flush_folder(dir);
 }
 
@@ -184,31 +171,9 @@ extern "C" int replace_file(const char *path, const void *bytes, size_t size)
 	try {
 		const char *data = static_cast<const char *>(bytes);
 		return corvane::replace_whole(
-		           path, [&](int fd) { return corvane::write_all(fd, data, size); })
-		           ? 0
-		           : -1;
+		    path, [&](int fd) { return corvane::write_all(fd, data, size); });
 	} catch (const std::bad_alloc &) {
 		errno = ENOMEM;
 		return -1;
-	}
-}
-
-extern "C" char *real_file_path(const char *path)
-{
-	try {
-		std::string real;
-		if (!path) {
-			errno = EINVAL;
-			return nullptr;
-		}
-		if (!corvane::real_file(path, real))
-			return nullptr;
-		char *copy = strdup(real.c_str());
-		if (!copy)
-			errno = ENOMEM;
-		return copy;
-	} catch (const std::bad_alloc &) {
-		errno = ENOMEM;
-		return nullptr;
 	}
 }

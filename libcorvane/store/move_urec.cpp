@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "corvane_store.h"
-#include "writing/move_urec.h"
+#include "store/move_urec.h"
 
 namespace
 {
