@@ -3,11 +3,11 @@
 #   install_test.sh BUILD_DIR
 # The program needs libcorvane.so.0 dynamically and exports u_current for
 # the library to read.  An install into any prefix puts the programs, the
-# library with its SONAME links, the header and the man pages in place, and
-# the installed programs find the installed library with no LD_LIBRARY_PATH:
-# their run path holds $ORIGIN/../lib and, for the build's own prefix
-# (/usr/local by default), the configured library folder.  An install into a
-# folder that systemd does not read says so.
+# library with its SONAME links, the header, the man pages and the bash
+# completions in place, and the installed programs find the installed
+# library with no LD_LIBRARY_PATH: their run path holds $ORIGIN/../lib and,
+# for the build's own prefix (/usr/local by default), the configured library
+# folder.  An install into a folder that systemd does not read says so.
 set -u
 build=$1
 fixtures=$(cd "$(dirname "$0")/fixtures" && pwd)
@@ -40,6 +40,24 @@ if [ -e "$prefix/lib/libcorvane.so.0" ]; then
 	readelf -d "$prefix/lib/libcorvane.so.0" | grep -q 'SONAME.*\[libcorvane\.so\.0\]' ||
 		fail "the library's SONAME is not libcorvane.so.0"
 fi
+
+# The bash completions, one file a program, in the completions folder below
+# the prefix's share/.  bash-completion, where it is installed, loads each
+# from there when that share/ is in XDG_DATA_DIRS, as /usr/local/share and
+# /usr/share are by default (the user's own folder is kept out of the way).
+completions=share/bash-completion/completions
+loader=/usr/share/bash-completion/bash_completion
+for program in vellipo corvane-record corvane-history; do
+	file="$prefix/$completions/$program"
+	[ -f "$file" ] || fail "$completions/$program is not installed"
+	[ -f "$loader" ] || continue
+	# shellcheck disable=SC2016 # the inner shell's words
+	loaded=$(env -u BASH_COMPLETION_USER_DIR XDG_DATA_HOME="$work/none" XDG_DATA_DIRS="$prefix/share" \
+		bash --norc --noprofile -c '. "$1" >/dev/null 2>&1; __load_completion "$2" &&
+			[[ $(complete -p "$2") =~ -F\ ([^ ]+) ]] && shopt -s extdebug && declare -F "${BASH_REMATCH[1]}"' \
+		sh "$loader" "$program")
+	[[ $loaded == *" $file" ]] || fail "bash-completion does not load $completions/$program: '$loaded'"
+done
 
 # Both installed programs run and load the library of their prefix.
 export CORVANE_RECORDS="$work/records"

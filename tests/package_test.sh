@@ -2,13 +2,14 @@
 # The Debian package, as a user gets it: dpkg-buildpackage builds it from a
 # copy of the sources, lintian finds no error and no warning that is not
 # overridden, apt-get installs it, /usr/bin/vellipo runs, the recorder writes
-# the real store, the units are enabled, and apt-get purge takes everything
-# away again, the store and its folder too.  Then the package installed into
-# a root that is being made, as an image build does it (chroot ROOT apt-get
-# install ./vellipo_*.deb; a fresh root of tests/debian_root.sh): without
-# /proc and with the host's /proc mounted, the install says nothing, fails
-# not, and leaves no record and no boot mark of the build machine's boot;
-# a store that the root held already keeps its lines.
+# the real store, the units are enabled, bash-completion finds the
+# completions, and apt-get purge takes everything away again, the store and
+# its folder too.  Then the package installed into a root that is being
+# made, as an image build does it (chroot ROOT apt-get install
+# ./vellipo_*.deb; a fresh root of tests/debian_root.sh): without /proc and
+# with the host's /proc mounted, the install says nothing, fails not, and
+# leaves no record and no boot mark of the build machine's boot; a store that
+# the root held already keeps its lines.
 #
 #   package_test.sh SOURCE_DIR
 #
@@ -104,6 +105,21 @@ for file in /usr/share/man/man1/vellipo.1.gz /usr/share/man/man8/corvane-record.
 	/usr/share/doc/vellipo/examples/vellipo.header \
 	/usr/share/doc/vellipo/examples/prometheus/corvane.rules.yml; do
 	grep -qx "$file" "$work/files" || fail "$file is not installed"
+done
+# The bash completions, where bash-completion looks for them: it loads each
+# program's from /usr/share (its folders are named for the check: a copy
+# installed from the sources into /usr/local would come first).
+loader=/usr/share/bash-completion/bash_completion
+for program in vellipo corvane-record corvane-history; do
+	file=/usr/share/bash-completion/completions/$program
+	grep -qx "$file" "$work/files" || fail "$file is not installed"
+	[ -f "$loader" ] || continue
+	# shellcheck disable=SC2016 # the inner shell's words
+	loaded=$(env -u BASH_COMPLETION_USER_DIR XDG_DATA_HOME="$work/none" XDG_DATA_DIRS=/usr/share \
+		bash --norc --noprofile -c '. "$1" >/dev/null 2>&1; __load_completion "$2" &&
+			[[ $(complete -p "$2") =~ -F\ ([^ ]+) ]] && shopt -s extdebug && declare -F "${BASH_REMATCH[1]}"' \
+		sh "$loader" "$program")
+	[[ $loaded == *" $file" ]] || fail "bash-completion does not load $file: '$loaded'"
 done
 for unit in "$source_dir"/systemd/*.service "$source_dir"/systemd/*.timer; do
 	name=$(basename "$unit")
