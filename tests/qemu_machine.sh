@@ -228,10 +228,14 @@ machine_start() {
 	machine_qmp qmp_capabilities >/dev/null
 }
 
-# machine_running: whether the qemu started last still runs.
+# machine_running: whether the qemu started last still runs: it has a state
+# and is no zombie (the shell may reap it at any moment, and its /proc
+# entry go, between two looks).
 machine_running() {
-	[ -n "$machine_qemu_pid" ] && kill -0 "$machine_qemu_pid" 2>/dev/null &&
-		[ "$(awk '{ print $3 }' "/proc/$machine_qemu_pid/stat" 2>/dev/null)" != Z ]
+	local state
+	[ -n "$machine_qemu_pid" ] || return 1
+	state=$(awk '{ print $3 }' "/proc/$machine_qemu_pid/stat" 2>/dev/null)
+	[ -n "$state" ] && [ "$state" != Z ]
 }
 
 # machine_exited SECONDS: waits that long at most for qemu to exit; sets
