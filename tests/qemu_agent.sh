@@ -11,9 +11,11 @@
 #   guest: READY BOOT_ID             once, when the service starts
 #          OUT ID DATA               the command's output as base64 lines
 #          ERR ID DATA               its standard error, the same way
-#          END ID STATUS UPTIME      its exit status, and the guest's uptime
-#                                    when the request came in (read before
-#                                    anything else is done for it)
+#          END ID STATUS UPTIME CLOCK
+#                                    its exit status, and the guest's uptime
+#                                    and wall clock when the request came in
+#                                    (read before anything else is done
+#                                    for it)
 #
 # A request line that cannot be read is answered END ID 126; a command past
 # its time limit ends with timeout's 124.
@@ -29,6 +31,7 @@ work=$(mktemp -d /run/vellipo-agent.XXXXXX) || exit 1
 trap 'rm -rf "$work"' EXIT
 while IFS=' ' read -r id limit request <&3; do
 	read -r uptime _ </proc/uptime
+	clock=$EPOCHREALTIME
 	id=${id%$'\r'} request=${request%$'\r'}
 	[[ $id =~ ^[0-9]+$ ]] || continue
 	status=126
@@ -41,6 +44,6 @@ while IFS=' ' read -r id limit request <&3; do
 	{
 		base64 -w 76 "$work/out" | sed "s/^/OUT $id /"
 		base64 -w 76 "$work/err" | sed "s/^/ERR $id /"
-		printf 'END %s %s %s\n' "$id" "$status" "$uptime"
+		printf 'END %s %s %s %s\n' "$id" "$status" "$uptime" "$clock"
 	} >&3
 done

@@ -41,6 +41,8 @@
 #   machine_ended     when the boot ended by it: the reset or the power-off
 #                     as QMP's events time them, the panic and the power cut
 #                     when they were done
+#   machine_clock_off the guest's clock less the host's when the running
+#                     boot was up (machine_wait_booted)
 #   machine_event_time  the last event waited for: the reset that began the
 #                     next boot in the same qemu, or the power-off
 # and $machine_dir/boots has a line for each: "N start TIME", "N HOW ACTED
@@ -298,8 +300,9 @@ machine_event() {
 # machine_request LIMIT SCRIPT: runs SCRIPT with bash in the guest, for LIMIT
 # seconds at most; its output on standard output, its standard error on
 # standard error, its exit status as the status (124 past the limit, 125
-# when no answer came).  Sets machine_sent (the host's time when it was sent)
-# and machine_uptime (the guest's uptime when it came in).
+# when no answer came).  Sets machine_sent (the host's time when it was sent),
+# machine_uptime and machine_guest_clock (the guest's uptime and wall clock
+# when it came in).
 machine_request() {
 	local limit=$1 script=$2 run=$machine_dir/qemu.$machine_instance id deadline end
 	id=$(machine_new_id)
@@ -318,7 +321,7 @@ machine_request() {
 	grep "^OUT $id " "$run/agent.log" | cut -d' ' -f3 | base64 -d
 	grep "^ERR $id " "$run/agent.log" | cut -d' ' -f3 | base64 -d >&2
 	local status
-	read -r _ _ status machine_uptime <<<"$end"
+	read -r _ _ status machine_uptime machine_guest_clock <<<"$end"
 	return "$status"
 }
 
@@ -364,9 +367,10 @@ machine_wait_booted() {
 	esac
 	machine_request 10 true || return
 	machine_started=$(awk -v s="$machine_sent" -v u="$machine_uptime" 'BEGIN { printf "%.3f", s - u }')
+	machine_clock_off=$(awk -v s="$machine_sent" -v c="$machine_guest_clock" 'BEGIN { printf "%.3f", c - s }')
 	echo "$machine_boot start $machine_started" >>"$machine_dir/boots"
 	machine_say "boot $machine_boot up at $(machine_clock "$(machine_now)"): started $(machine_clock "$machine_started")," \
-		"${machine_uptime}s ago by its uptime"
+		"${machine_uptime}s ago by its uptime; its clock is ${machine_clock_off}s off"
 }
 
 # machine_ended_by HOW: notes how the running boot ended.

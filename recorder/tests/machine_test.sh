@@ -111,7 +111,7 @@ machine_pick_accel || die "no accelerator"
 results=$machine_dir/results
 mkdir "$results"
 # The boots: how each ended, its true start and end, its time to come up.
-declare -a how start end took
+declare -a how start end took clock_off
 powered=""
 # up: waits for the next boot, notes its start and how long it took to come
 # up (from the power-on or the reset), and waits for the recorder's run at
@@ -119,6 +119,7 @@ powered=""
 up() {
 	machine_wait_booted 300 || die "boot $((machine_boot + 1)) did not come up"
 	start[machine_boot]=$machine_started
+	clock_off[machine_boot]=$machine_clock_off
 	took[machine_boot]=$(elapsed "$powered")
 	machine_sh "for n in \$(seq 120); do
 		[ \"\$(cut -d' ' -f1 '$store.boot' 2>/dev/null)\" = \"\$(cat /proc/sys/kernel/random/boot_id)\" ] && exit 0
@@ -164,8 +165,6 @@ wrong_clock=$(date -u -d '+5 years' +%Y-%m-%dT%H:%M:%S)
 started "$wrong_clock"
 up
 wrong_boot=$machine_boot
-machine_run date +%s >"$results/clock.5"
-clock_at_boot=$(cat "$results/clock.5")
 machine_step_clock >/dev/null || die "boot 5: the clock was not set"
 clock_step=$machine_acted
 machine_power_button || die "boot 5: the power button did not power off"
@@ -209,20 +208,30 @@ for n in $(seq "$last"); do
 done
 
 echo
-printf '%-4s  %-12s  %-14s  %-14s  %-6s  %-11s  %-6s  %-5s  %-6s  %s\n' boot "ended by" "true start" \
-	"true end" length "store start" uptime off short "ends file"
+# clock_text SECONDS: how far a clock was off: to a tenth, or in days.
+clock_text() { awk -v d="$1" 'BEGIN { if (d > 86400 || d < -86400) printf "%+.0fd", d / 86400; else printf "%+.1f", d }'; }
+row='%-4s  %-12s  %-12s  %-12s  %-6s  %-11s  %-6s  %-5s  %-5s  %-9s  %s\n'
+# shellcheck disable=SC2059 # one format for the head and the rows
+printf "$row" boot "ended by" "true start" "true end" length "store start" uptime off short "ends file" clock
 for n in $(seq "$last"); do
 	rec=${record[n]}
-	length="" off="" short=""
-	[ -n "${end[n]:-}" ] && length=$(difference "${end[n]}" "${start[n]}")
-	[ -n "$rec" ] && off=$(difference "${rec%% *}" "${start[n]}")
-	[ -n "$rec" ] && [ -n "$length" ] && short=$(difference "$length" "${rec##* }")
-	printf '%-4s  %-12s  %-14.1f  %-14s  %-6s  %-11s  %-6s  %-5s  %-6s  %s\n' "$n" "${how[n]}" "${start[n]}" \
-		"$([ -n "${end[n]:-}" ] && printf %.1f "${end[n]}")" "$length" "${rec%% *}" "${rec##* }" "$off" "$short" "$([ -n "$rec" ] && end_of "${rec%% *}")"
+	length="" off="" short="" true_end="" word=""
+	if [ -n "${end[n]:-}" ]; then
+		true_end=$(printf %.1f "${end[n]}")
+		length=$(difference "${end[n]}" "${start[n]}")
+	fi
+	if [ -n "$rec" ]; then
+		off=$(difference "${rec%% *}" "${start[n]}")
+		[ -n "$length" ] && short=$(difference "$length" "${rec##* }")
+		word=$(end_of "${rec%% *}")
+	fi
+	# shellcheck disable=SC2059
+	printf "$row" "$n" "${how[n]}" "$(printf %.1f "${start[n]}")" "$true_end" "$length" "${rec%% *}" "${rec##* }" \
+		"$off" "$short" "$word" "$(clock_text "${clock_off[n]}")"
 done
 echo "(times: the host's clock, seconds since the epoch; off: the store's start less the true one; short: the"
-echo "true length less the stored uptime; boot 5's battery clock read $(date -u -d "@$clock_at_boot" '+%F %T')" \
-	"at $(date -u -d "@$clock_step" +%T), when it was set)"
+echo "true length less the stored uptime; clock: the guest's clock less the host's once the boot was up, before"
+echo "boot $wrong_boot's was set at $(date -u -d "@$clock_step" +%T))"
 echo
 echo "the boots took to come up (s): $(for n in $(seq "$last"); do printf '%s ' "${took[n]}"; done)"
 echo "all $last boots, with the disk made: ${boots_ran}s under ${machine_accel^^}"
@@ -279,9 +288,9 @@ check import "corvane-record -n -i -f COPY on a copy of the store adds no boot"
 
 # The test's own footing: what it did happened.
 grep -q 'sysrq triggered crash' "$results/dump" || bad "no dump of the panic in /sys/fs/pstore or /var/lib/systemd/pstore"
-between "$((clock_at_boot - ${start[wrong_boot]%.*}))" $((4 * 365 * 86400)) $((6 * 365 * 86400)) ||
-	bad "boot 5's clock read $(date -u -d "@$clock_at_boot") after boot"
-check footing "the panic's dump in pstore after the restart; boot 5's battery clock five years ahead"
+between "${clock_off[wrong_boot]}" $((4 * 365 * 86400)) $((6 * 365 * 86400)) ||
+	bad "boot $wrong_boot's clock was $(clock_text "${clock_off[wrong_boot]}") off after boot"
+check footing "the panic's dump in pstore after the restart; boot $wrong_boot's battery clock five years ahead"
 
 echo
 for file in store ends mark export status journal-boots pstore pstore.4 import import.err; do
