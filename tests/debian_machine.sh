@@ -26,7 +26,8 @@
 #   - the command service of qemu_machine.sh (qemu_agent.sh), started at boot.
 # DIR/root is removed once the disk is made.
 #
-# Exit status 77 when mmdebstrap or mkfs.ext4 is missing (see skip.sh).
+# Exit status 77 when mmdebstrap, mkfs.ext4, chroot or systemctl is missing
+# (see skip.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/skip.sh
@@ -38,6 +39,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 }
 build_dir=$1 dir=$2
 command -v mkfs.ext4 >/dev/null || skip_test "mkfs.ext4 is not installed (e2fsprogs)"
+for tool in chroot systemctl; do
+	command -v "$tool" >/dev/null || skip_test "$tool is not installed"
+done
 
 status=0
 tarball=$(bash "$here/debian_root.sh" machine linux-image-amd64 systemd systemd-sysv udev dbus \
@@ -83,7 +87,7 @@ if ! DESTDIR=$root cmake --install "$build_dir" --prefix /usr/local >"$dir/insta
 	cat "$dir/install.log" >&2
 	exit 1
 fi
-systemctl --root="$root" enable corvane-record.timer corvane-record-shutdown.service >/dev/null 2>&1
+systemctl --quiet --root="$root" enable corvane-record.timer corvane-record-shutdown.service
 
 od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$root/etc/machine-id"
 echo >>"$root/etc/machine-id"
@@ -110,7 +114,7 @@ ExecStart=/usr/local/libexec/vellipo-agent
 [Install]
 WantedBy=multi-user.target
 EOF
-systemctl --root="$root" enable vellipo-agent.service >/dev/null 2>&1
+systemctl --quiet --root="$root" enable vellipo-agent.service
 
 cp "${kernels[0]}" "$dir/vmlinuz"
 cp "$root/boot/initrd.img-$version" "$dir/initrd.img"
