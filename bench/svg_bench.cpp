@@ -13,21 +13,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include "recorder/picture/svg.h"
+#include "recorder/views/history.h"
+#include "recorder/views/picture.h"
 
 namespace
 {
 
 constexpr int64_t now = 1796990400; // 2026-12-11 12:00:00 UTC
 
-struct history {
+struct records {
 	std::vector<urec> records;
 	boot_ends ends;
 };
 
-history make_history(int64_t boots)
+records make_records(int64_t boots)
 {
-	history h;
+	records h;
 	h.records.resize(static_cast<std::size_t>(boots));
 	int64_t t = now - boots * 780 + 60;
 	for (std::size_t i = 0; i < h.records.size(); i++, t += 780) {
@@ -47,12 +48,12 @@ history make_history(int64_t boots)
 
 void draw(benchmark::State &state)
 {
-	history h = make_history(state.range(0));
+	records r = make_records(state.range(0));
+	history h = history_of(&r.records[0], &r.records.back(), r.ends);
 	std::size_t size = 0;
 	std::string last;
 	for (auto _ : state) {
-		std::string svg = history_svg(&h.records[0], &h.records.back(), h.ends, now, "web1",
-		                              "Linux 6.1.0-28-amd64");
+		std::string svg = history_svg(h, now, "web1", "Linux 6.1.0-28-amd64");
 		size = svg.size();
 		benchmark::DoNotOptimize(svg.data());
 		state.PauseTiming();

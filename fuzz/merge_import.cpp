@@ -24,10 +24,10 @@
 #include "corvane_store.h"
 #include "fuzz/fuzz_support.h"
 #include "internal.h"
-#include "recorder/history/history_sources.h"
-#include "recorder/history/import_boots.h"
-#include "recorder/history/merge_history.h"
-#include "recorder/store_range.h"
+#include "recorder/import/history_sources.h"
+#include "recorder/import/import_boots.h"
+#include "recorder/import/merge_history.h"
+#include "recorder/store/store_range.h"
 
 namespace
 {

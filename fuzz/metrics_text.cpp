@@ -1,24 +1,32 @@
-// metrics_text.cpp - fuzz target: the metrics for Prometheus of any store
-// and ends file.
+// metrics_text.cpp - fuzz target: the history of any store and ends file,
+// its figures, its metrics for Prometheus and its other views.
 //
 // The input is a store, then a line "--" and the ends file; the newest
 // record is the running boot's, unless the input starts with "!".  Whatever
 // the records, the figures hold together (the rank among the boots, the
-// ends no more than the ended boots, the availability a ratio) and the
-// metrics text is Prometheus' text format: each metric a HELP and a TYPE
-// line once, then its samples, every name corvane_*, every value a number.
+// ends no more than the boots, the time up and down the range's length, the
+// availability a ratio), over the whole history and over a range that the
+// first two records' times give; the metrics text is Prometheus' text
+// format: each metric a HELP and a TYPE line once, then its samples, every
+// name corvane_*, every value a number; and the status, the export, the
+// check and the picture are made without a fault.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "corvane_store.h"
 #include "fuzz/fuzz_support.h"
 #include "internal.h"
-#include "recorder/boot_state/boot_ends.h"
-#include "recorder/boot_state/figures.h"
-#include "recorder/boot_state/metrics.h"
+#include "recorder/store/boot_ends.h"
+#include "recorder/views/check.h"
+#include "recorder/views/export.h"
+#include "recorder/views/figures.h"
+#include "recorder/views/metrics.h"
+#include "recorder/views/picture.h"
+#include "recorder/views/status.h"
 
 namespace
 {
@@ -91,19 +99,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 	boot_ends ends;
 	parse_boot_ends(ends_text, ends);
 
-	record_figures f = figures_of(urec_list, current, ends);
+	history h = history_of(urec_list, current, ends, "id", -1);
 	int64_t boots = 0;
 	for (const urec *rec = urec_list; rec; rec = rec->next)
 		boots++;
-	fuzz::check(f.boots == boots, "the boots miscounted");
-	fuzz::check(f.clean >= 0 && f.unclean >= 0 && f.unknown >= 0 &&
-	                f.clean + f.unclean + f.unknown == boots - (current ? 1 : 0),
-	            "the ends of the ended boots miscounted");
-	fuzz::check(current ? f.rank >= 1 && f.rank <= boots : f.rank == 0, "a rank out of range");
-	fuzz::check(f.availability >= 0 && f.availability <= 1, "an availability beyond 0 to 1");
-	fuzz::check(f.total_uptime >= 0 && f.total_downtime >= 0 && f.longest >= 0,
-	            "a negative sum");
-	check_text(metrics_text(f));
+	std::vector<time_range> ranges = {{}};
+	if (urec_list && urec_list->next)
+		ranges.push_back(
+		    {std::min<int64_t>(urec_list->boot_time, urec_list->next->boot_time),
+		     std::max<int64_t>(urec_list->boot_time, urec_list->next->boot_time) + 1});
+	for (const time_range &range : ranges) {
+		history_range r = range_of(h, range);
+		range_figures f = figures_of(r);
+		int64_t in_range = static_cast<int64_t>(r.boots.size());
+		fuzz::check(range.since != INT64_MIN || f.boots == boots, "the boots miscounted");
+		fuzz::check(f.ends.all() == in_range, "the ends miscounted");
+		fuzz::check(f.ends.running == (current && f.running ? 1 : 0),
+		            "the running boot miscounted");
+		fuzz::check(f.running ? f.rank >= 1 && f.rank <= in_range : f.rank == 0,
+		            "a rank out of range");
+		fuzz::check(f.time.uptime >= 0 && f.time.downtime >= 0 &&
+		                f.time.uptime + f.time.downtime == f.time.to - f.time.from,
+		            "the time up and down is not the range's length");
+		double ratio = availability(f.time.uptime, f.time.downtime);
+		fuzz::check(ratio >= 0 && ratio <= 1, "an availability beyond 0 to 1");
+		if (in_range > 0) {
+			std::FILE *null = std::fopen("/dev/null", "w");
+			print_status(null, "records", h, range, "");
+			std::fclose(null);
+		}
+		export_csv(r);
+		export_json_lines(r);
+	}
+	check_result c = check_history(h);
+	fuzz::check(c.doubtful <= c.boots && c.doubtful <= static_cast<int64_t>(c.lines.size()),
+	            "the check's count beyond its boots or its lines");
+	check_text(metrics_text(h));
+	history_svg(h, h.now, "host", "Linux");
 	corvane_forget_records();
 	return 0;
 }

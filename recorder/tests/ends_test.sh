@@ -189,8 +189,7 @@ availability    0.016%
 last 30 days    up 0 days, 01:23:20, down 29 days, 22:36:40, availability 0.193%
 last 90 days    up 0 days, 01:23:20, down 89 days, 22:36:40, availability 0.064%
 last 365 days   up 0 days, 01:23:20, down 364 days, 22:36:40, availability 0.016%
-startups        4; shutdowns 1 clean, 1 unclean, 1 unknown, 1 still running
-mean uptime     0 days, 01:06:15, longest 0 days, 02:00:00
+mean uptime     0 days, 01:06:15
 mean downtime   385 days, 18:15:00, longest 1157 days, 04:11:40
 
 boots  clean  unclean  unknown  longest uptime    average uptime    total uptime      available  system

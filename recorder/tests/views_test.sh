@@ -5,10 +5,12 @@
 # that hold commas, quotes, backslashes, tabs, control bytes and bytes that
 # are not UTF-8; --since and --until, whose ranges cut the boots at their
 # edges; --status, whole, over one range; and --check, whole, with its exit
-# status for each kind of doubtful record.
+# status for each kind of doubtful record.  corvane-history shows each the
+# same, as a command word or an option, and writes nothing; the faults of
+# histories whose views once disagreed, whole.
 #
-# Run by CTest with RECORDER and DOUBLE_DIR in the environment; the recorder
-# runs against the test double of the records library.
+# Run by CTest with RECORDER, HISTORY and DOUBLE_DIR in the environment; the
+# programs run against the test double of the records library.
 # shellcheck disable=SC2015 # "A && B || fail": fail unless both hold
 # shellcheck source=recorder/tests/common.sh
 . "$(dirname "$0")/common.sh"
@@ -166,19 +168,18 @@ boots           2 on record since 2026-11-01 00:00:00
 ends            1 clean, 1 unclean, 0 unknown, 0 running
 longest uptime  0 days, 02:00:00, booted 2026-11-01 02:26:40
 running boot    none in this range
-downtime        0 days, 01:26:40 in all
-availability    67.500%
+downtime        0 days, 21:00:00 in all
+availability    12.500%
 range           2026-11-01 00:00:00 to 2026-11-02 00:00:00: up 0 days, 03:00:00, down 0 days, 21:00:00, availability 12.500%
 last 30 days    up 1 day, 02:57:29, down 28 days, 21:02:31, availability 3.744%
 last 90 days    up 1 day, 05:57:29, down 29 days, 18:02:31, availability 4.027%
 last 365 days   up 1 day, 05:57:29, down 29 days, 18:02:31, availability 4.027%
-startups        2; shutdowns 1 clean, 1 unclean, 0 unknown, 0 still running
-mean uptime     0 days, 01:30:00, longest 0 days, 02:00:00
+mean uptime     0 days, 01:30:00
 mean downtime   0 days, 01:26:40, longest 0 days, 01:26:40
 
 boots  clean  unclean  unknown  longest uptime    average uptime    total uptime      available  system
     1      1        0        0  0 days, 01:00:00  0 days, 01:00:00  0 days, 01:00:00    40.909%  Linux a,b "quoted" back\slash?tab
-    1      0        1        0  0 days, 02:00:00  0 days, 02:00:00  0 days, 02:00:00   100.000%  ctl ???[1m esc? del
+    1      0        1        0  0 days, 02:00:00  0 days, 02:00:00  0 days, 02:00:00     9.278%  ctl ???[1m esc? del
 
 check           nothing doubtful in 7 records
 EXPECTED
@@ -198,7 +199,7 @@ boot of 2026-11-01 00:58:20 starts 0 days, 00:01:40 before the boot before it en
 boot of 2026-11-01 01:00:00 starts the second the boot before it ended: no downtime at all"
 	"10:900000000:a|3600:1793491200:b;;2;1 doubtful record of 3
 boot of 1998-07-09 16:00:00 is dated before 2000: the clock was not set yet"
-	"100:1793491200:a|200:1793491250:b|10:1793491300:c;;2;3 doubtful records of 4
+	"100:1793491200:a|200:1793491250:b|10:1793491300:c;;2;2 doubtful records of 4
 boot of 2026-11-01 00:00:50 starts 0 days, 00:00:50 before the boot before it ended: they overlap
 boot of 2026-11-01 00:00:50 lasts 0 days, 00:03:20, longer than the 0 days, 00:00:00 from the end of the boot before it to the start of the one after it
 boot of 2026-11-01 00:01:40 starts 0 days, 00:02:30 before the boot before it ended: they overlap"
@@ -219,6 +220,73 @@ CORVANE_TEST_CONTAINER=/.dockerenv "$RECORDER" -f "$work/check-store" --status |
 printf '%s\n' "check           nothing doubtful in 2 records" \
 	"  this run is inside a container (/.dockerenv): a boot is the life of its init, from the start of PID 1" |
 	cmp -s - "$work/out" || fail "the check in --status: $(cat "$work/out")"
+
+# --- corvane-history: the same views -----------------------------------------------
+# Each view of the recorder and of corvane-history, as an option and as a
+# command word, gives the same bytes and status; nothing is written.
+cp "$store" "$work/store.before"
+ls -A "$work" >"$work/files.before"
+while IFS='|' read -r recorder_words history_words; do
+	# shellcheck disable=SC2086 # the words split as written
+	"$RECORDER" -f "$store" $recorder_words >"$work/by-recorder" 2>&1
+	recorder_status=$?
+	for words in "$recorder_words" "$history_words"; do
+		# shellcheck disable=SC2086 # the words split as written
+		"$HISTORY" -f "$store" $words >"$work/by-history" 2>&1
+		status=$?
+		[ "$status" = "$recorder_status" ] && cmp -s "$work/by-recorder" "$work/by-history" ||
+			fail "corvane-history $words: status $status, not $recorder_status: $(diff "$work/by-recorder" "$work/by-history")"
+	done
+done <<'VIEWS'
+--status|status
+--status --since=2026-11-01 --until=2026-11-02|status --since=2026-11-01 --until=2026-11-02
+--export=csv|export
+--export=json --since=2026-11-01|export json --since=2026-11-01
+--check|check
+VIEWS
+rm -f "$work/by-recorder" "$work/by-history"
+cmp -s "$store" "$work/store.before" || fail "corvane-history changed the store"
+ls -A "$work" | cmp -s - "$work/files.before" || fail "corvane-history left files: $(ls -A "$work")"
+# The picture, to standard output or a file.
+"$HISTORY" -f "$store" picture >"$work/picture.svg" 2>"$work/err" && grep -q '^</svg>$' "$work/picture.svg" ||
+	fail "corvane-history picture: $(cat "$work/err")"
+"$HISTORY" -f "$store" --svg="$work/picture2.svg" && cmp -s "$work/picture.svg" "$work/picture2.svg" ||
+	fail "corvane-history --svg=FILE differs from the picture on standard output"
+# A store that does not exist yet: the message names the recorder's import.
+"$HISTORY" -f "$work/none" >"$work/out" 2>&1
+[ $? = 1 ] && [ "$(cat "$work/out")" = "corvane-history: $work/none does not exist yet: corvane-record --import -f $work/none (as root) starts it with the boots this machine remembers" ] ||
+	fail "corvane-history on no store: $(cat "$work/out")"
+
+# --- faults of views that once disagreed, whole --------------------------------------
+# A range that starts at a boot's start: each boot keeps its own end.
+printf '3600:1790000000:a\n60:1790001800:b\n' >"$work/at-start"
+printf '1790001800 clean\n' >"$work/at-start.ends"
+"$HISTORY" -f "$work/at-start" --since=@1790001800 | grep '^ends' >"$work/out"
+[ "$(cat "$work/out")" = "ends            1 clean, 0 unclean, 1 unknown, 1 running" ] ||
+	fail "a range at a boot's start: $(cat "$work/out")"
+# The downtime from the range's start to its first boot counts in every
+# line: "downtime ... in all" and "availability" agree with "range".
+printf '1000:1790000000:a\n1000:1790002000:b\n' >"$work/gap-first"
+CORVANE_TEST_BOOT=1790004000 CORVANE_TEST_UPTIME=1000 \
+	"$HISTORY" -f "$work/gap-first" --since=@1790001500 | sed -n '6,8p' >"$work/out"
+cat >"$work/want" <<'WANT'
+downtime        0 days, 00:25:00 in all
+availability    57.143%
+range           2026-09-21 14:38:20 to 2026-09-21 15:36:40: up 0 days, 00:33:20, down 0 days, 00:25:00, availability 57.143%
+WANT
+cmp -s "$work/want" "$work/out" || fail "the downtime before a range's first boot: $(diff "$work/want" "$work/out")"
+# A boot that a range cuts has its time suspended unknown: when it slept is
+# not known; whole, it has it, never more than its uptime.
+printf '1790001800 suspended 500\n' >>"$work/at-start.ends"
+"$HISTORY" -f "$work/at-start" export json --since=@1790001830 | jq -c '[.uptime, .suspended]' >"$work/out"
+printf '[1770,null]\n[30,null]\n[86400,null]\n' | cmp -s - "$work/out" || fail "a cut boot's time suspended: $(cat "$work/out")"
+"$HISTORY" -f "$work/at-start" export json --since=@1790001800 | jq -c '[.uptime, .suspended]' >"$work/out"
+printf '[1800,null]\n[60,60]\n[86400,null]\n' | cmp -s - "$work/out" || fail "a whole boot's time suspended: $(cat "$work/out")"
+# The check counts records, not lines: six lines name three boots.
+printf '100:900000000:a\n100:900000050:b\n' >"$work/three"
+CORVANE_TEST_BOOT=900000100 CORVANE_TEST_UPTIME=1000 "$HISTORY" -f "$work/three" check >"$work/out"
+[ $? = 2 ] && [ "$(head -1 "$work/out")" = "3 doubtful records of 3" ] && [ "$(wc -l <"$work/out")" = 7 ] ||
+	fail "the check's count: $(cat "$work/out")"
 
 # --- bad dates and ranges: one message, status 1 -----------------------------------
 errors=(
