@@ -7,10 +7,12 @@
 // rewrites it whole, under the writers' lock, as it does the store, and
 // keeps every line it cannot read.
 #include "recorder/store/boot_ends.h"
+#include "libcorvane/files/held.h"
 #include "recorder/store/plain_file.h"
 #include "recorder/store/store_names.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cerrno>
 #include <cstring>
 
@@ -24,17 +26,20 @@ constexpr std::size_t max_line = 128;
 
 // Reads the decimal number of digits: 0 to INT64_MAX, no sign, no leading
 // zero.
-bool read_number(const std::string &digits, int64_t &value)
+bool read_number(std::string_view digits, int64_t &value)
 {
 	if (digits.empty() || digits.size() > 19 || (digits[0] == '0' && digits.size() > 1))
 		return false;
-	int64_t number = 0;
+	// 18 digits cannot pass INT64_MAX; the 19th is checked.
+	uint64_t number = 0;
 	for (char c : digits) {
-		if (c < '0' || c > '9' || number > (INT64_MAX - (c - '0')) / 10)
+		if (c < '0' || c > '9')
 			return false;
-		number = number * 10 + (c - '0');
+		number = number * 10 + static_cast<uint64_t>(c - '0');
 	}
-	value = number;
+	if (number > static_cast<uint64_t>(INT64_MAX))
+		return false;
+	value = static_cast<int64_t>(number);
 	return true;
 }
 
@@ -42,52 +47,86 @@ bool read_number(const std::string &digits, int64_t &value)
 // the word's blank ("" when nothing does).
 struct fact_line {
 	int64_t boot_time;
-	std::string word;
-	std::string value;
+	std::string_view word;
+	std::string_view value;
 };
 
 // Splits "BOOT_TIME WORD" or "BOOT_TIME WORD VALUE", one blank between each
 // two.
-bool split_line(const std::string &line, fact_line &fact)
+bool split_line(std::string_view line, fact_line &fact)
 {
-	std::size_t first = line.find(' ');
-	if (first == std::string::npos || line.size() > max_line ||
-	    !read_number(line.substr(0, first), fact.boot_time))
+	if (line.size() > max_line)
 		return false;
-	std::size_t second = line.find(' ', first + 1);
-	fact.word =
-	    line.substr(first + 1, second == std::string::npos ? second : second - first - 1);
-	fact.value = second == std::string::npos ? "" : line.substr(second + 1);
-	return !fact.word.empty() && (second == std::string::npos || !fact.value.empty());
+	std::size_t first = 0;
+	while (first < line.size() && line[first] != ' ')
+		first++;
+	if (first == line.size() || !read_number(line.substr(0, first), fact.boot_time))
+		return false;
+	std::size_t second = first + 1;
+	while (second < line.size() && line[second] != ' ')
+		second++;
+	if (second == line.size())
+		second = std::string_view::npos;
+	fact.word = line.substr(first + 1, second == std::string_view::npos ? std::string_view::npos
+	                                                                    : second - first - 1);
+	fact.value =
+	    second == std::string_view::npos ? std::string_view() : line.substr(second + 1);
+	return !fact.word.empty() && (second == std::string_view::npos || !fact.value.empty());
 }
 
 // Reads a line into ends: false, ends untouched, when it is none of the
 // file's facts.
-bool read_fact(const std::string &line, boot_ends &ends)
+bool read_fact(std::string_view line, boot_ends &ends)
 {
 	fact_line fact;
 	if (!split_line(line, fact))
 		return false;
 	bool bare = fact.value.empty();
 	int64_t seconds;
-	if (bare && fact.word == "clean")
+	if (bare && fact.word == "clean") {
 		ends.ends[fact.boot_time] = boot_end::clean;
-	else if (bare && fact.word == "unclean")
+	} else if (bare && fact.word == "unclean") {
 		ends.ends[fact.boot_time] = boot_end::unclean;
-	else if (fact.word == "suspended" && read_number(fact.value, seconds))
+	} else if (fact.word == "suspended" && read_number(fact.value, seconds)) {
 		ends.suspended[fact.boot_time] = seconds;
-	else if (fact.word == "id" && !bare && boot_id_of(fact.value) == fact.value)
-		ends.ids[fact.boot_time] = fact.value;
-	else if (fact.word == "source" && source_named(fact.value) != boot_source::unknown)
-		ends.sources[fact.boot_time] = source_named(fact.value);
-	else
+	} else if (fact.word == "id" && !bare) {
+		std::string id(fact.value);
+		if (boot_id_of(id) != id)
+			return false;
+		ends.ids[fact.boot_time] = std::move(id);
+	} else if (fact.word == "source") {
+		boot_source source = source_named(std::string(fact.value));
+		if (source == boot_source::unknown)
+			return false;
+		ends.sources[fact.boot_time] = source;
+	} else {
 		return false;
+	}
+	return true;
+}
+
+// Reads the eight decimal digits at p into value: false when one of them is
+// none.  Eight at once, as a boot time in a file of 100,000 boots has ten:
+// the bytes of one little-endian word taken apart and put together in
+// three multiplications.
+bool eight_digits(const char *p, uint64_t *value)
+{
+	uint64_t word;
+	std::memcpy(&word, p, sizeof word);
+	if (((word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080)
+		return false;
+	word -= 0x3030303030303030;
+	word = word * 10 + (word >> 8);
+	constexpr uint64_t mask = 0x000000ff000000ff;
+	constexpr uint64_t mul1 = 100 + (1000000ULL << 32);
+	constexpr uint64_t mul2 = 1 + (10000ULL << 32);
+	word = (((word & mask) * mul1) + (((word >> 16) & mask) * mul2)) >> 32;
+	*value = static_cast<uint32_t>(word);
 	return true;
 }
 
 // Sets the entry of map at boot_time to value: true when that changed it.
-template <typename Value>
-bool set_entry(std::map<int64_t, Value> &map, int64_t boot_time, Value value)
+template <typename Value> bool set_entry(time_map<Value> &map, int64_t boot_time, Value value)
 {
 	auto [it, added] = map.emplace(boot_time, value);
 	if (!added && it->second == value)
@@ -97,7 +136,7 @@ bool set_entry(std::map<int64_t, Value> &map, int64_t boot_time, Value value)
 }
 
 // Moves the entry of map at from, if any, to to: true when there was one.
-template <typename Value> bool move_entry(std::map<int64_t, Value> &map, int64_t from, int64_t to)
+template <typename Value> bool move_entry(time_map<Value> &map, int64_t from, int64_t to)
 {
 	auto it = map.find(from);
 	if (it == map.end())
@@ -114,12 +153,14 @@ bool read_boot_ends(const std::string &path, boot_ends *ends, std::string *err)
 {
 	*ends = boot_ends{};
 	struct stat st;
-	int fd = open_plain_file(path.c_str(), st);
-	int error = fd < 0 ? errno : 0;
+	corvane::held<int> fd(open_plain_file(path.c_str(), st));
+	int error = fd ? 0 : errno;
 	std::string text;
+	if (fd)
+		text.reserve(static_cast<std::size_t>(st.st_size));
 	char buf[65536];
 	while (error == 0) {
-		ssize_t n = read(fd, buf, sizeof buf);
+		ssize_t n = read(fd.get(), buf, sizeof buf);
 		if (n < 0 && errno == EINTR)
 			continue;
 		if (n < 0)
@@ -128,8 +169,6 @@ bool read_boot_ends(const std::string &path, boot_ends *ends, std::string *err)
 			break;
 		text.append(buf, static_cast<std::size_t>(n));
 	}
-	if (fd >= 0)
-		close(fd);
 	if (error == ENOENT)
 		return true;
 	if (error != 0) {
@@ -143,15 +182,45 @@ bool read_boot_ends(const std::string &path, boot_ends *ends, std::string *err)
 void parse_boot_ends(const std::string &text, boot_ends &ends)
 {
 	ends = boot_ends{};
-	std::size_t start = 0;
-	while (start < text.size()) {
-		std::size_t end = text.find('\n', start);
-		if (end == std::string::npos)
-			end = text.size();
-		std::string line = text.substr(start, end - start);
-		start = end + 1;
-		if (!read_fact(line, ends))
-			ends.kept.push_back(line);
+	// A recorder's file holds a line of about 16 bytes for each end.
+	ends.ends.reserve(text.size() / 16);
+	const char *p = text.data();
+	const char *end = p + text.size();
+	while (p < end) {
+		// The common line first, "BOOT_TIME clean" or "BOOT_TIME unclean"
+		// of a recorder's file, read in one pass; any other line as
+		// read_fact reads it.
+		const char *line = p;
+		uint64_t time = 0;
+		const char *digit = p;
+		if (end - p >= 8 && eight_digits(p, &time))
+			p += 8;
+		// The text ends in a NUL, which is no digit.
+		for (unsigned d; (d = static_cast<unsigned>(*p - '0')) <= 9; p++)
+			time = time * 10 + d;
+		std::size_t digits = static_cast<std::size_t>(p - digit);
+		if (digits > 0 && digits < 19 && (digits == 1 || *digit != '0') && p < end &&
+		    *p == ' ') {
+			const char *word = p + 1;
+			bool unclean = end - word >= 7 && word[0] == 'u' && word[1] == 'n' &&
+			               std::memcmp(word + 2, "clean", 5) == 0;
+			bool clean = !unclean && end - word >= 5 && word[0] == 'c' &&
+			             word[1] == 'l' && word[2] == 'e' && word[3] == 'a' &&
+			             word[4] == 'n';
+			const char *after = word + (unclean ? 7 : clean ? 5 : 0);
+			if ((clean || unclean) && (after == end || *after == '\n')) {
+				ends.ends[static_cast<int64_t>(time)] =
+				    unclean ? boot_end::unclean : boot_end::clean;
+				p = after + 1;
+				continue;
+			}
+		}
+		const void *found = std::memchr(line, '\n', static_cast<std::size_t>(end - line));
+		const char *line_end = found ? static_cast<const char *>(found) : end;
+		std::string_view text_line(line, static_cast<std::size_t>(line_end - line));
+		p = line_end + 1;
+		if (!read_fact(text_line, ends))
+			ends.kept.emplace_back(text_line);
 	}
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recorder/store/boot_facts.h"
+#include "recorder/store/time_map.h"
 #include "recorder/store/running_boot.h"
 
 // The ends file read: what it notes of each boot, by the boot time its
@@ -15,10 +16,10 @@
 // were.  A boot whose end it does not name ended in a way nobody saw (or
 // runs still).
 struct boot_ends {
-	std::map<int64_t, boot_end> ends;
-	std::map<int64_t, int64_t> suspended;   // seconds of each boot spent suspended
-	std::map<int64_t, std::string> ids;     // the kernel's boot id of each boot
-	std::map<int64_t, boot_source> sources; // where each boot's record came from
+	time_map<boot_end> ends;
+	time_map<int64_t> suspended;   // seconds of each boot spent suspended
+	time_map<std::string> ids;     // the kernel's boot id of each boot
+	time_map<boot_source> sources; // where each boot's record came from
 	std::vector<std::string> kept;
 };
 

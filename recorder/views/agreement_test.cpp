@@ -3,6 +3,7 @@
 // no time, the running one last, some of it asleep), each over the whole of
 // time and over ranges that cut it anywhere.
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -53,6 +54,27 @@ struct made_up {
 		h = history_of(records.list(), &records.recs.back(), facts, "run", 100);
 	}
 };
+
+// The time up inside [from, to) of the history, worked out apart: the boots
+// cut to it, sorted, their overlaps merged.
+int64_t union_up(const history &h, int64_t from, int64_t to)
+{
+	std::vector<std::pair<int64_t, int64_t>> spans;
+	for (const boot &b : h.boots) {
+		int64_t start = std::max(b.start, from), end = std::min(b.end, to);
+		if (end > start)
+			spans.emplace_back(start, end);
+	}
+	std::sort(spans.begin(), spans.end());
+	int64_t up = 0, covered = INT64_MIN;
+	for (const auto &[start, end] : spans) {
+		int64_t s = std::max(start, covered);
+		if (end > s)
+			up += end - s;
+		covered = std::max(covered, end);
+	}
+	return up;
+}
 
 // The CSV export's rows, split at commas (the texts hold none).
 std::vector<std::vector<std::string>> csv_rows(const std::string &text)
@@ -120,6 +142,7 @@ TEST(agreement, every_view_tells_the_same_figures)
 			// The range's time is its length, and the windows' reckoning
 			// gives the same.
 			EXPECT_EQ(r.time.uptime + r.time.downtime, r.time.to - r.time.from) << at;
+			EXPECT_EQ(r.time.uptime, union_up(h, r.time.from, r.time.to)) << at;
 			range_time alone = time_in(h, range);
 			EXPECT_EQ(alone.uptime, r.time.uptime) << at;
 			EXPECT_EQ(alone.downtime, r.time.downtime) << at;

@@ -15,6 +15,10 @@ range_figures figures_of(const history_range &range)
 		return f;
 	f.since = boots.front().start;
 	f.running = range.running();
+	const cut_boot *cur = f.running;
+	bool above = false;
+	if (cur)
+		f.rank = 1;
 	for (std::size_t i = 0; i < boots.size(); i++) {
 		const cut_boot &c = boots[i];
 		int64_t up = c.uptime();
@@ -35,14 +39,7 @@ range_figures figures_of(const history_range &range)
 			f.asleep_uptime = clamped_sum(f.asleep_uptime, up);
 			f.suspended = clamped_sum(f.suspended, std::min(c.suspended, up));
 		}
-	}
-	if (const cut_boot *cur = f.running) {
-		f.rank = 1;
-		bool above = false;
-		for (const cut_boot &c : boots) {
-			if (&c == cur)
-				continue;
-			int64_t up = c.uptime();
+		if (cur && &c != cur) {
 			f.first_place_uptime = std::max(f.first_place_uptime, up);
 			if (up > cur->uptime() || (up == cur->uptime() && c.start < cur->start)) {
 				f.rank++;

@@ -19,6 +19,7 @@ struct boot {
 	int64_t downtime;   // from the latest end of the boots before it to its
 	                    // start; 0 when one of them was still up, and for
 	                    // the first boot (the time before it is not known)
+	int64_t reach;      // the latest end of it and the boots before it
 	boot_end ended;     // how it ended; boot_end::running for the running boot
 	int64_t suspended;  // seconds of its uptime spent suspended, -1: unknown
 	boot_source source; // where its record came from
@@ -38,6 +39,8 @@ struct boot {
 struct history {
 	std::vector<boot> boots;
 	bool running = false; // the last boot is the running one
+	bool in_order = true; // every boot starts no earlier than the one before (the
+	                      // running boot may not while its clock is behind)
 	int64_t now = 0;      // the end of the running boot (else of the latest boot)
 	boot_ends facts;      // the ends file, which the boots' ids point into
 	std::string running_id;

@@ -25,6 +25,7 @@ TEST(history, orders_the_boots_the_running_one_last)
 	history whole = history_of(h.list(), &h.recs[3], facts, "run-id", 5);
 	ASSERT_EQ(whole.boots.size(), 4U);
 	EXPECT_TRUE(whole.running);
+	EXPECT_FALSE(whole.in_order);
 	EXPECT_EQ(whole.now, 480);
 	const char *systems[] = {"a", "inside", "b", "running"};
 	int64_t downtimes[] = {0, 0, 0, 0}; // a covers 300-350; b starts at a's end
@@ -59,6 +60,7 @@ TEST(history, counts_each_downtime_from_the_latest_end_before)
 	for (std::size_t i = 0; i < 5; i++)
 		EXPECT_EQ(whole.boots[i].downtime, want[i]) << i;
 	EXPECT_FALSE(whole.running);
+	EXPECT_TRUE(whole.in_order);
 	EXPECT_EQ(whole.now, 1010);
 	// Absurd uptimes saturate; one below 0 is none.
 	test_history absurd{{INT64_MAX - 10, 100}, {5, -20}};

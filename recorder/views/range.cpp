@@ -32,11 +32,10 @@ range_time bounds(const history &h, const time_range &range)
 	if (h.boots.empty())
 		return t;
 	int64_t first = h.boots.front().start;
-	int64_t last_end = INT64_MIN;
-	for (const boot &b : h.boots) {
-		first = std::min(first, b.start);
-		last_end = std::max(last_end, b.end);
-	}
+	int64_t last_end = h.boots.back().reach;
+	if (!h.in_order)
+		for (const boot &b : h.boots)
+			first = std::min(first, b.start);
 	t.from = std::max(range.since, first);
 	t.to = std::min(range.until, last_end);
 	if (t.to < t.from)
@@ -57,19 +56,23 @@ history_range range_of(const history &h, const time_range &range)
 {
 	history_range r;
 	r.time = bounds(h, range);
-	std::vector<std::size_t> order = by_start(h);
+	// The boots in order of start: the history's own order, as a rule.
+	std::vector<std::size_t> order;
+	if (!h.in_order)
+		order = by_start(h);
 	std::vector<cut_boot> cut(h.boots.size());
-	std::vector<bool> in(h.boots.size());
+	std::size_t cuts = 0;
+	std::vector<std::size_t> taken; // the history's index of each cut boot
 	int64_t latest_end = INT64_MIN; // of the boots before, inside the range or not
 	int64_t covered = r.time.from;  // the union counted up to here
-	for (std::size_t i : order) {
+	for (std::size_t k = 0; k < h.boots.size(); k++) {
+		std::size_t i = h.in_order ? k : order[k];
 		const boot &b = h.boots[i];
 		int64_t before = latest_end;
 		latest_end = std::max(latest_end, b.end);
 		if (!inside(b, range))
 			continue;
-		cut_boot &c = cut[i];
-		in[i] = true;
+		cut_boot &c = cut[cuts++];
 		c.whole = &b;
 		c.start = std::max(b.start, range.since);
 		c.end = std::min(b.end, range.until);
@@ -80,14 +83,24 @@ history_range range_of(const history &h, const time_range &range)
 		covered = std::max(covered, c.end);
 		c.suspended = !c.cut() || b.suspended == 0 ? std::min(b.suspended, c.uptime()) : -1;
 		r.time.uptime = clamped_sum(r.time.uptime, c.fresh);
+		if (!h.in_order)
+			taken.push_back(i);
+	}
+	cut.resize(cuts);
+	// In the history's order: the running boot last.
+	if (h.in_order) {
+		r.boots = std::move(cut);
+	} else {
+		std::vector<std::size_t> place(cut.size());
+		std::iota(place.begin(), place.end(), std::size_t{0});
+		std::stable_sort(place.begin(), place.end(),
+		                 [&](std::size_t a, std::size_t b) { return taken[a] < taken[b]; });
+		for (std::size_t p : place)
+			r.boots.push_back(cut[p]);
 	}
 	int64_t counted_down = 0;
-	for (std::size_t i = 0; i < h.boots.size(); i++) {
-		if (!in[i])
-			continue;
-		r.boots.push_back(cut[i]);
-		counted_down = clamped_sum(counted_down, cut[i].downtime);
-	}
+	for (const cut_boot &c : r.boots)
+		counted_down = clamped_sum(counted_down, c.downtime);
 	r.time.downtime = r.time.to - r.time.from - r.time.uptime;
 	r.trailing_downtime = std::max<int64_t>(r.time.downtime - counted_down, 0);
 	return r;
@@ -95,11 +108,38 @@ history_range range_of(const history &h, const time_range &range)
 
 range_time time_in(const history &h, const time_range &range)
 {
-	std::vector<boot_span> spans;
-	spans.reserve(h.boots.size());
-	for (std::size_t i : by_start(h))
-		spans.push_back({h.boots[i].start, h.boots[i].end});
-	return time_in_spans(spans, range);
+	if (!h.in_order) {
+		std::vector<boot_span> spans;
+		spans.reserve(h.boots.size());
+		for (std::size_t i : by_start(h))
+			spans.push_back({h.boots[i].start, h.boots[i].end});
+		return time_in_spans(spans, range);
+	}
+	// In order: the boots that start before the range cover, of it, up to
+	// the latest end among them; the others are walked.
+	range_time t = bounds(h, range);
+	if (t.to <= t.from)
+		return t;
+	auto first = std::lower_bound(h.boots.begin(), h.boots.end(), t.from,
+	                              [](const boot &b, int64_t when) { return b.start < when; });
+	int64_t covered = t.from;
+	if (first != h.boots.begin()) {
+		int64_t reach = std::min(std::prev(first)->reach, t.to);
+		if (reach > covered) {
+			t.uptime += reach - covered;
+			covered = reach;
+		}
+	}
+	for (auto b = first; b != h.boots.end() && b->start < t.to; ++b) {
+		int64_t start = std::max(b->start, covered);
+		int64_t end = std::min(b->end, t.to);
+		if (end > start) {
+			t.uptime += end - start;
+			covered = end;
+		}
+	}
+	t.downtime = t.to - t.from - t.uptime;
+	return t;
 }
 
 range_time time_in_spans(const std::vector<boot_span> &boots, const time_range &range)

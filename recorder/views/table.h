@@ -16,7 +16,23 @@ struct end_counts {
 	int64_t unknown = 0;
 	int64_t running = 0;
 
-	void count(boot_end end);
+	void count(boot_end end)
+	{
+		switch (end) {
+		case boot_end::clean:
+			clean++;
+			break;
+		case boot_end::unclean:
+			unclean++;
+			break;
+		case boot_end::unknown:
+			unknown++;
+			break;
+		case boot_end::running:
+			running++;
+			break;
+		}
+	}
 	int64_t all() const
 	{
 		return clean + unclean + unknown + running;
