@@ -32,8 +32,9 @@ notes=$(cmake --install "$build" --prefix "$prefix" 2>&1 >/dev/null) || fail "cm
 # A prefix of one's own: the install says that systemd does not read its units.
 grep -qF "the systemd units are in $prefix/lib/systemd/system, which systemd does not read" <<<"$notes" ||
 	fail "the install into $prefix says nothing of its units: $notes"
-for file in bin/vellipo sbin/corvane-record lib/libcorvane.so.0 include/corvane.h include/corvane_store.h \
-	share/man/man1/vellipo.1 share/man/man8/corvane-record.8; do
+for file in bin/vellipo sbin/corvane-record bin/corvane-history lib/libcorvane.so.0 include/corvane.h \
+	include/corvane_store.h share/man/man1/vellipo.1 share/man/man8/corvane-record.8 \
+	share/man/man1/corvane-history.1; do
 	[ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 if [ -e "$prefix/lib/libcorvane.so.0" ]; then
@@ -62,7 +63,7 @@ done
 # Both installed programs run and load the library of their prefix.
 export CORVANE_RECORDS="$work/records"
 cp "$fixtures/default.records" "$CORVANE_RECORDS"
-for program in bin/vellipo sbin/corvane-record; do
+for program in bin/vellipo sbin/corvane-record bin/corvane-history; do
 	[ -e "$prefix/$program" ] || continue
 	path=$(runpath "$prefix/$program")
 	[[ ":$path:" == *':$ORIGIN/../lib:'* ]] || fail "$program: run path '$path' lacks \$ORIGIN/../lib"
@@ -76,5 +77,8 @@ grep -q '^->' <<<"$out" || fail "the installed vellipo shows no running boot: $o
 out=$(env -u LD_LIBRARY_PATH "$prefix/sbin/corvane-record" -f "$work/new" 2>&1) ||
 	fail "the installed corvane-record failed: $out"
 [ "$(grep -vc '^#' "$work/new" 2>/dev/null)" = 1 ] || fail "the installed corvane-record wrote no record"
+out=$(env -u LD_LIBRARY_PATH "$prefix/bin/corvane-history" -f "$work/new" 2>&1) ||
+	fail "the installed corvane-history failed: $out"
+grep -q '^boots           1 on record since ' <<<"$out" || fail "the installed corvane-history: $out"
 [ "$failed" = 0 ] && echo "linked and installed as expected"
 exit "$failed"

@@ -101,7 +101,17 @@ grep -q '^->' <<<"$out" || fail "vellipo shows no running boot: $out"
 [ -d "$store_dir" ] || fail "$store_dir is not made"
 /usr/sbin/corvane-record || fail "corvane-record could not write the store"
 [ -s "$store_dir/records" ] || fail "no store after a run of corvane-record"
+# Any user reads the history: the status, the export and the check.
+grep -qx /usr/bin/corvane-history "$work/files" || fail "the package holds no /usr/bin/corvane-history"
+for view in status "export json" check; do
+	# shellcheck disable=SC2086 # the view's words
+	out=$(setpriv --reuid=nobody --regid=65534 --clear-groups /usr/bin/corvane-history $view 2>&1)
+	status=$?
+	[ "$status" = 0 ] || [ "$view $status" = "check 2" ] || fail "corvane-history $view as nobody: status $status, $out"
+	[ -n "$out" ] || fail "corvane-history $view as nobody printed nothing"
+done
 for file in /usr/share/man/man1/vellipo.1.gz /usr/share/man/man8/corvane-record.8.gz \
+	/usr/share/man/man1/corvane-history.1.gz \
 	/usr/share/doc/vellipo/examples/vellipo.header \
 	/usr/share/doc/vellipo/examples/prometheus/corvane.rules.yml; do
 	grep -qx "$file" "$work/files" || fail "$file is not installed"

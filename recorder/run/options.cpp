@@ -253,6 +253,7 @@ void print_help(std::FILE *out, const char *store)
 	    "  -h, --help        this help\n"
 	    "  -V, --version     version information\n"
 	    "\n"
+	    "corvane-history shows the history as any user: corvane-history --help.\n"
 	    "The import prints a summary line, on standard error with -n. Exit "
 	    "status:\n"
 	    "0 when the store is written, 1 with a message on standard error when "

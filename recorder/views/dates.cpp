@@ -173,6 +173,10 @@ bool parse_date(const char *text, int64_t *when, std::string *err)
 		*err = no_such + " in the local time zone";
 		return false;
 	}
+	if (first < earliest_date || first > latest_date) {
+		*err = std::string("the date '") + text + "' is beyond the years 0000 to 9999";
+		return false;
+	}
 	*when = first;
 	return true;
 }
@@ -182,15 +186,39 @@ void append_date(std::string &out, int64_t when, date_form form)
 	auto t = static_cast<time_t>(when);
 	struct tm tm;
 	bool local = form == date_form::local;
-	const char *format = form == date_form::iso   ? "%Y-%m-%dT%H:%M:%SZ"
-	                     : form == date_form::day ? "%Y-%m-%d"
-	                                              : "%Y-%m-%d %H:%M:%S";
-	char buf[48];
+	bool dated = local ? localtime_r(&t, &tm) : gmtime_r(&t, &tm);
+	int year = dated ? tm.tm_year + 1900 : -1;
+	if (year < 0 || year > 9999) {
+		// No date of four digits for it: the number of seconds.
+		char buf[24];
+		int n = std::snprintf(buf, sizeof buf, "%" PRId64, when);
+		out.append(buf, static_cast<std::size_t>(n));
+		return;
+	}
+	// YYYY-MM-DD, then " HH:MM:SS" or "THH:MM:SSZ": every field of its
+	// width, the year too (strftime's %Y writes 622 for the year 622).
+	char buf[24];
 	std::size_t n = 0;
-	if (local ? localtime_r(&t, &tm) : gmtime_r(&t, &tm))
-		n = std::strftime(buf, sizeof buf, format, &tm);
-	if (n == 0)
-		n = static_cast<std::size_t>(std::snprintf(buf, sizeof buf, "%" PRId64, when));
+	auto two = [&](int value) {
+		buf[n++] = static_cast<char>('0' + value / 10);
+		buf[n++] = static_cast<char>('0' + value % 10);
+	};
+	two(year / 100);
+	two(year % 100);
+	buf[n++] = '-';
+	two(tm.tm_mon + 1);
+	buf[n++] = '-';
+	two(tm.tm_mday);
+	if (form != date_form::day) {
+		buf[n++] = form == date_form::iso ? 'T' : ' ';
+		two(tm.tm_hour);
+		buf[n++] = ':';
+		two(tm.tm_min);
+		buf[n++] = ':';
+		two(tm.tm_sec);
+		if (form == date_form::iso)
+			buf[n++] = 'Z';
+	}
 	out.append(buf, n);
 }
 

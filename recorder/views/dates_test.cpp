@@ -148,8 +148,11 @@ TEST(dates, writes_each_form)
 	EXPECT_EQ(format_date(1793520000, date_form::utc), "2026-11-01 08:00:00");
 	EXPECT_EQ(format_date(1793520000, date_form::iso), "2026-11-01T08:00:00Z");
 	EXPECT_EQ(format_date(1793520000, date_form::day), "2026-11-01");
-	// Where the C library has no date for it: the number.
+	// Every year of four digits; where there is no such date: the number.
+	EXPECT_EQ(format_date(-42499987200, date_form::iso), "0623-03-26T00:00:00Z");
+	EXPECT_EQ(format_date(-62167219200, date_form::day), "0000-01-01");
 	EXPECT_EQ(format_date(INT64_MAX, date_form::iso), "9223372036854775807");
+	EXPECT_EQ(format_date(-62167219201, date_form::iso), "-62167219201");
 }
 
 } // namespace
