@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "corvane_store.h"
+#include "store/boot_mark.h"
 
 namespace
 {
